@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include "platform/object.h"
+
+// A picture with alpha, held premultiplied (QImage::Format_ARGB32_Premultiplied) so that
+// resampling and compositing give no fringes at transparent edges. An empty bitmap has
+// zero width and height.
+class TBitmap : public TPersistent {
+ public:
+  TBitmap() = default;
+  TBitmap(int width, int height);  // fully transparent
+  QString ClassName() const override { return QStringLiteral("TBitmap"); }
+
+  int Width() const { return FImage.width(); }
+  int Height() const { return FImage.height(); }
+  bool IsEmpty() const { return FImage.isNull(); }
+
+  // New pixel storage of the given size, fully transparent; a zero or negative side empties.
+  void SetSize(int width, int height);
+  void SetWidth(int width) { SetSize(width, Height()); }
+  void SetHeight(int height) { SetSize(Width(), height); }
+
+  // Copies every pixel of a source of the same size (the bitmap takes the source's size).
+  void CopyFromBitmap(const TBitmap& source);
+  // Copies the pixels of sourceRect unchanged (alpha included, no blending) to destPoint;
+  // the rectangle is clipped to both bitmaps.
+  void CopyFromBitmap(const TBitmap& source, const QRect& sourceRect, const QPoint& destPoint);
+
+  // Replaces the picture by a width x height one, fully transparent, onto which the old
+  // picture is drawn smoothly resampled, scaled uniformly to fit, centred (offsets rounded
+  // ties-to-even). An empty bitmap just takes the new size.
+  void Resize(int width, int height);
+
+  // Chooses the encoder by extension, without regard to case; ".png" keeps transparency.
+  // The file is written beside its target and renamed over it, so a failure never leaves
+  // a broken picture in place of a good one.
+  void SaveToFile(const QString& fileName) const;
+  // Decodes a picture file; raises EInvalidGraphic "Loading bitmap failed (%s)." on failure,
+  // leaving this bitmap unchanged.
+  void LoadFromFile(const QString& fileName);
+
+  const QImage& Image() const { return FImage; }
+  void SetImage(const QImage& image);  // converted to the premultiplied format
+
+ private:
+  QImage FImage;
+};

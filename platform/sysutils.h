@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Reads an optionally signed decimal number in the 32-bit range, or hexadecimal after "$",
+// "x" or "0x" (either case). Anything else raises EConvertError
+// "'%s' is not a valid integer value" naming the text.
+int StrToInt(const QString& text);
+
+// Rounds to the nearest integer, ties to the even one (0.5 -> 0, 1.5 -> 2, 2.5 -> 2).
+// Raises EInvalidOp for NaN and values outside the 32-bit range.
+int Round(double value);
+
+// Removes every leading and trailing character whose code is below 33.
+QString Trim(const QString& text);
+
+// True for an existing directory, following symbolic links.
+bool DirectoryExists(const QString& path);
+
+// Joins a directory and a file name with exactly one separator. Raises EArgumentException
+// "Invalid characters in path" for characters that no path may hold.
+QString PathCombine(const QString& dir, const QString& name);

@@ -1,0 +1,3 @@
+#include "vector/registration.h"
+
+void RegisterVectorClasses() {}
