@@ -1,13 +1,66 @@
 #include "platform/control.h"
 
+#include <QPaintDevice>
 #include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
 
-void TPosition::SetPoint(QPointF p) {
-  const float x = static_cast<float>(p.x()), y = static_cast<float>(p.y());
-  if (x == FX && y == FY) return;
-  FX = x;
-  FY = y;
+#include "platform/sysutils.h"
+
+namespace {
+
+// Geometry is kept within these bounds, so that layout arithmetic never overflows into
+// infinities or NaN whatever a drawing says.
+constexpr float MaxCoordinate = 1e9f;
+
+float SaneCoordinate(float v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -MaxCoordinate, MaxCoordinate);
+}
+
+float SaneSize(float v) {
+  if (std::isnan(v) || v < 0) return 0;
+  return std::min(v, MaxCoordinate);
+}
+
+float SaneDistance(float v) { return std::isfinite(v) ? v : 0.f; }
+
+// A scale factor as layout uses it to turn a control's size into its extent in the parent.
+double LayoutScale(float s) { return std::isfinite(s) && s > 0 ? s : 1.0; }
+
+// Layers bigger than this many pixels are not worth the memory; such a translucent
+// control is drawn with plain painter opacity instead.
+constexpr qint64 MaxLayerPixels = qint64(16) << 20;
+
+bool FiniteTransform(const QTransform& t) {
+  for (double v : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
+    if (!std::isfinite(v) || std::abs(v) > 1e12) return false;
+  return true;
+}
+
+}  // namespace
+
+void TBounds::Set(float& field, float value) {
+  if (field == value) return;
+  field = value;
   if (OnChange) OnChange();
+}
+
+void TBounds::SetBounds(float left, float top, float right, float bottom) {
+  if (FLeft == left && FTop == top && FRight == right && FBottom == bottom) return;
+  FLeft = left;
+  FTop = top;
+  FRight = right;
+  FBottom = bottom;
+  if (OnChange) OnChange();
+}
+
+QRectF TBounds::Shrink(const QRectF& rect) const {
+  const double l = SaneDistance(FLeft), t = SaneDistance(FTop), r = SaneDistance(FRight),
+               b = SaneDistance(FBottom);
+  return {rect.left() + l, rect.top() + t, std::max(0.0, rect.width() - l - r),
+          std::max(0.0, rect.height() - t - b)};
 }
 
 float TControlSize::Width() const {
@@ -31,46 +84,288 @@ void TControlSize::SetHeight(float height) {
 void TControlSize::SetPlatformDefault(bool value) {
   if (FPlatformDefault == value) return;
   FPlatformDefault = value;
-  if (value) {
-    const QSizeF d = FControl.DefaultSize();
-    FControl.SetBounds(FControl.Position().X(), FControl.Position().Y(),
-                       static_cast<float>(d.width()), static_cast<float>(d.height()));
-  }
+  if (value) FControl.ApplyDefaultSize();
 }
 
 TControl::TControl(TComponent* owner) : TFmxObject(owner) {
-  FPosition.OnChange = [this] {
-    if (auto* p = dynamic_cast<TControl*>(Parent())) p->Realign();
-  };
+  FPosition.OnChange = [this] { ParentRealign(); };
+  FScale.OnChange = [this] { ParentRealign(); };
+  FMargins.OnChange = [this] { ParentRealign(); };
+  FPadding.OnChange = [this] { Realign(); };
 }
 
 TControl::~TControl() = default;
 
+void TControl::ApplyDefaultSize() {
+  const QSizeF d = DefaultSize();
+  SetBounds(FPosition.X(), FPosition.Y(), static_cast<float>(d.width()),
+            static_cast<float>(d.height()));
+}
+
+QRectF TControl::ParentedRect() const {
+  return {FPosition.X(), FPosition.Y(), FWidth * LayoutScale(FScale.X()),
+          FHeight * LayoutScale(FScale.Y())};
+}
+
 void TControl::SetBounds(float x, float y, float width, float height) {
+  x = SaneCoordinate(x);
+  y = SaneCoordinate(y);
+  width = SaneSize(width);
+  height = SaneSize(height);
+  const QSizeF previousLayout = LayoutSize();
+  const bool moved = x != FPosition.FX || y != FPosition.FY;
   const bool resized = width != FWidth || height != FHeight;
   FPosition.FX = x;
   FPosition.FY = y;
   FWidth = width;
   FHeight = height;
   if (resized) {
-    Realign();
+    if (LayoutSize() != previousLayout) RealignFrom(previousLayout);
     Resize();
   }
+  if (moved || resized) ParentRealign();
 }
 
 void TControl::SetAlign(TAlignLayout align) {
   if (FAlign == align) return;
   FAlign = align;
+  FLayoutMemory = {};
   if (auto* p = dynamic_cast<TControl*>(Parent())) p->Realign();
 }
 
 void TControl::SetVisible(bool visible) {
   if (FVisible == visible) return;
   FVisible = visible;
-  if (auto* p = dynamic_cast<TControl*>(Parent())) p->Realign();
+  ParentRealign();
 }
 
-void TControl::Realign() {}
+void TControl::ParentRealign() {
+  if (FAlign == TAlignLayout::None) return;
+  auto* p = dynamic_cast<TControl*>(Parent());
+  if (p && !p->FRealigning) p->Realign();
+}
+
+int TControl::ControlsCount() const {
+  int n = 0;
+  for (int i = 0; i < ChildrenCount(); ++i)
+    if (dynamic_cast<TControl*>(Children(i))) ++n;
+  return n;
+}
+
+TControl* TControl::Controls(int index) const {
+  for (int i = 0; i < ChildrenCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(Children(i)); c && index-- == 0) return c;
+  return nullptr;
+}
+
+QRectF TControl::ContentRect() const { return FPadding.Shrink(QRectF(QPointF(), LayoutSize())); }
+
+void TControl::Realign() { RealignFrom(LayoutSize()); }
+
+// Lays out the children. previous is the layout size before the change that caused the
+// layout (equal to the current size when nothing was resized); Scale-aligned
+// children follow the ratio of the two.
+//
+// Order: the Most- edges, then the ordinary edges, each taking its strip off the remaining
+// area in child order; then every other alignment inside what is left.
+void TControl::RealignFrom(QSizeF previous) {
+  if (FRealigning) return;
+  FRealigning = true;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{FRealigning};
+
+  std::vector<TControl*> aligned;
+  for (int i = 0; i < ChildrenCount(); ++i)
+    if (auto* c = dynamic_cast<TControl*>(Children(i));
+        c && c->FVisible && c->FAlign != TAlignLayout::None)
+      aligned.push_back(c);
+  if (aligned.empty()) return;
+  const QSizeF now = LayoutSize();
+  const double previousWidth = previous.width(), previousHeight = previous.height();
+
+  // Places a child with the given extent in this control's coordinates; the child's own
+  // size is the extent divided by its scale.
+  auto place = [](TControl& c, double x, double y, double extentW, double extentH) {
+    const double sx = LayoutScale(c.FScale.X()), sy = LayoutScale(c.FScale.Y());
+    const float w = SaneSize(static_cast<float>(std::max(0.0, extentW) / sx));
+    const float h = SaneSize(static_cast<float>(std::max(0.0, extentH) / sy));
+    const float fx = SaneCoordinate(static_cast<float>(x)), fy = SaneCoordinate(static_cast<float>(y));
+    const QSizeF previousLayout = c.LayoutSize();
+    const bool resized = w != c.FWidth || h != c.FHeight;
+    c.FPosition.FX = fx;
+    c.FPosition.FY = fy;
+    c.FWidth = w;
+    c.FHeight = h;
+    c.FLayoutMemory.Placed = QRectF(fx, fy, w, h);
+    if (resized) {
+      if (c.LayoutSize() != previousLayout) c.RealignFrom(previousLayout);
+      c.Resize();
+    }
+  };
+  auto extentW = [](const TControl& c) { return c.FWidth * LayoutScale(c.FScale.X()); };
+  auto extentH = [](const TControl& c) { return c.FHeight * LayoutScale(c.FScale.Y()); };
+  auto current = [](const TControl& c) {
+    return QRectF(c.FPosition.FX, c.FPosition.FY, c.FWidth, c.FHeight);
+  };
+  // The geometry a child was given by the user (as opposed to by this layout) is its
+  // design; a Scale or Fit child is always computed from its design, so that repeated
+  // resizing never accumulates rounding.
+  auto design = [&](TControl& c, double referenceW, double referenceH) -> TLayoutMemory& {
+    TLayoutMemory& m = c.FLayoutMemory;
+    if (!m.Valid || m.Placed != current(c)) {
+      m.Valid = true;
+      m.Design = current(c);
+      m.ParentReference = QSizeF(referenceW, referenceH);
+      m.Placed = current(c);
+    }
+    return m;
+  };
+
+  QRectF area = ContentRect();
+  const auto margins = [](TControl& c) {
+    return std::array<double, 4>{SaneDistance(c.FMargins.Left()), SaneDistance(c.FMargins.Top()),
+                                 SaneDistance(c.FMargins.Right()), SaneDistance(c.FMargins.Bottom())};
+  };
+
+  auto alignEdge = [&](TControl& c, TAlignLayout edge) {
+    const auto [ml, mt, mr, mb] = margins(c);
+    switch (edge) {
+      case TAlignLayout::Top: {
+        const double h = extentH(c);
+        place(c, area.left() + ml, area.top() + mt, area.width() - ml - mr, h);
+        area.setTop(std::min(area.bottom(), area.top() + h + mt + mb));
+        break;
+      }
+      case TAlignLayout::Bottom: {
+        const double h = extentH(c);
+        place(c, area.left() + ml, area.bottom() - mb - h, area.width() - ml - mr, h);
+        area.setBottom(std::max(area.top(), area.bottom() - h - mt - mb));
+        break;
+      }
+      case TAlignLayout::Left: {
+        const double w = extentW(c);
+        place(c, area.left() + ml, area.top() + mt, w, area.height() - mt - mb);
+        area.setLeft(std::min(area.right(), area.left() + w + ml + mr));
+        break;
+      }
+      case TAlignLayout::Right: {
+        const double w = extentW(c);
+        place(c, area.right() - mr - w, area.top() + mt, w, area.height() - mt - mb);
+        area.setRight(std::max(area.left(), area.right() - w - ml - mr));
+        break;
+      }
+      default: break;
+    }
+  };
+
+  for (TControl* c : aligned) {
+    switch (c->FAlign) {
+      case TAlignLayout::MostTop: alignEdge(*c, TAlignLayout::Top); break;
+      case TAlignLayout::MostBottom: alignEdge(*c, TAlignLayout::Bottom); break;
+      case TAlignLayout::MostLeft: alignEdge(*c, TAlignLayout::Left); break;
+      case TAlignLayout::MostRight: alignEdge(*c, TAlignLayout::Right); break;
+      default: break;
+    }
+  }
+  for (TControl* c : aligned) {
+    switch (c->FAlign) {
+      case TAlignLayout::Top:
+      case TAlignLayout::Bottom:
+      case TAlignLayout::Left:
+      case TAlignLayout::Right: alignEdge(*c, c->FAlign); break;
+      default: break;
+    }
+  }
+
+  for (TControl* c : aligned) {
+    const auto [ml, mt, mr, mb] = margins(*c);
+    const QRectF inner(area.left() + ml, area.top() + mt, std::max(0.0, area.width() - ml - mr),
+                       std::max(0.0, area.height() - mt - mb));
+    switch (c->FAlign) {
+      case TAlignLayout::Client:
+        place(*c, inner.left(), inner.top(), inner.width(), inner.height());
+        break;
+      case TAlignLayout::Contents: {
+        const QRectF all(QPointF(), now);
+        place(*c, all.left() + ml, all.top() + mt, all.width() - ml - mr, all.height() - mt - mb);
+        break;
+      }
+      case TAlignLayout::Center: {
+        const double w = extentW(*c), h = extentH(*c);
+        place(*c, inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2, w, h);
+        break;
+      }
+      case TAlignLayout::VertCenter: {
+        const double h = extentH(*c);
+        place(*c, inner.left(), inner.top() + (inner.height() - h) / 2, inner.width(), h);
+        break;
+      }
+      case TAlignLayout::HorzCenter: {
+        const double w = extentW(*c);
+        place(*c, inner.left() + (inner.width() - w) / 2, inner.top(), w, inner.height());
+        break;
+      }
+      case TAlignLayout::Horizontal:
+        place(*c, inner.left(), c->FPosition.FY, inner.width(), extentH(*c));
+        break;
+      case TAlignLayout::Vertical:
+        place(*c, c->FPosition.FX, inner.top(), extentW(*c), inner.height());
+        break;
+      case TAlignLayout::Fit:
+      case TAlignLayout::FitLeft:
+      case TAlignLayout::FitRight: {
+        const TLayoutMemory& m = design(*c, now.width(), now.height());
+        const double dw = m.Design.width() * LayoutScale(c->FScale.X());
+        const double dh = m.Design.height() * LayoutScale(c->FScale.Y());
+        double w = 0, h = 0;
+        if (dw > 0 && dh > 0) {
+          if (inner.width() * dh >= inner.height() * dw) {  // the area is wider than the child
+            h = inner.height();
+            w = h * dw / dh;
+          } else {
+            w = inner.width();
+            h = w * dh / dw;
+          }
+        }
+        double x = inner.left() + (inner.width() - w) / 2;
+        if (c->FAlign == TAlignLayout::FitLeft) x = inner.left();
+        if (c->FAlign == TAlignLayout::FitRight) x = inner.right() - w;
+        place(*c, x, inner.top() + (inner.height() - h) / 2, w, h);
+        break;
+      }
+      case TAlignLayout::Scale: {
+        TLayoutMemory& m = design(*c, previousWidth, previousHeight);
+        QRectF g = current(*c);
+        // Each axis follows the ratio of this control's new size to the size at which the
+        // design holds; while the previous size is 0 that axis is left as it is and the
+        // design starts afresh from the new size.
+        auto axis = [](double& designPos, double& designLen, double& reference, double previous,
+                       double now, double& pos, double& len) {
+          if (previous == 0 || reference == 0) {
+            designPos = pos;
+            designLen = len;
+            reference = previous == 0 ? now : previous;
+            if (previous == 0) return;
+          }
+          pos = designPos * now / reference;
+          len = designLen * now / reference;
+        };
+        double dx = m.Design.x(), dwid = m.Design.width(), dy = m.Design.y(), dhei = m.Design.height();
+        double rw = m.ParentReference.width(), rh = m.ParentReference.height();
+        double x = g.x(), w = g.width(), y = g.y(), h = g.height();
+        axis(dx, dwid, rw, previousWidth, now.width(), x, w);
+        axis(dy, dhei, rh, previousHeight, now.height(), y, h);
+        m.Design = QRectF(dx, dy, dwid, dhei);
+        m.ParentReference = QSizeF(rw, rh);
+        place(*c, x, y, w * LayoutScale(c->FScale.X()), h * LayoutScale(c->FScale.Y()));
+        break;
+      }
+      default: break;
+    }
+  }
+}
 
 void TControl::Resize() {
   if (OnResize) OnResize(*this);
@@ -88,12 +383,76 @@ void TControl::DoRemoveObject(TFmxObject* child) {
 
 void TControl::PaintTo(QPainter& painter) {
   if (!FVisible) return;
-  Paint(painter);
+  const float opacity = std::isnan(FOpacity) ? 1.f : std::clamp(FOpacity, 0.f, 1.f);
+  if (opacity <= 0) return;
+  if (!FiniteTransform(painter.worldTransform())) return;
+
+  auto paintAll = [this](QPainter& p) {
+    p.save();
+    Paint(p);
+    p.restore();
+    p.save();
+    if (FClipChildren) p.setClipRect(LocalRect(), Qt::IntersectClip);
+    PaintChildren(p);
+    p.restore();
+  };
+  if (opacity >= 1) {
+    paintAll(painter);
+    return;
+  }
+
+  // Translucent: compose the control and its children first, then blend them as one, so
+  // that overlapping children do not show through each other.
+  QPaintDevice* device = painter.device();
+  const double dpr = device ? device->devicePixelRatioF() : 1.0;
+  QRect area = device ? QRect(0, 0, static_cast<int>(std::ceil(device->width() * dpr)),
+                              static_cast<int>(std::ceil(device->height() * dpr)))
+                      : QRect();
+  if (painter.hasClipping())
+    area &= painter.deviceTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
+  if (area.isEmpty()) return;
+  if (qint64(area.width()) * area.height() > MaxLayerPixels) {
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    paintAll(painter);
+    painter.restore();
+    return;
+  }
+  QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter lp(&layer);
+    lp.setRenderHints(painter.renderHints());
+    lp.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
+    paintAll(lp);
+  }
+  layer.setDevicePixelRatio(dpr);
+  painter.save();
+  painter.resetTransform();
+  painter.setOpacity(painter.opacity() * opacity);
+  painter.drawImage(QPointF(area.x() / dpr, area.y() / dpr), layer);
+  painter.restore();
+}
+
+void TControl::PaintChildren(QPainter& painter) {
   for (int i = 0; i < ChildrenCount(); ++i) {
     auto* child = dynamic_cast<TControl*>(Children(i));
-    if (!child || !child->Visible()) continue;
+    if (!child || !child->FVisible) continue;
+    const float x = child->FPosition.X(), y = child->FPosition.Y();
+    const float sx = child->FScale.X(), sy = child->FScale.Y();
+    const float angle = child->FRotationAngle;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(sx) || !std::isfinite(sy) ||
+        !std::isfinite(angle) || sx == 0 || sy == 0)
+      continue;
     painter.save();
-    painter.translate(child->Position().X(), child->Position().Y());
+    painter.translate(x, y);
+    painter.scale(sx, sy);
+    if (angle != 0) {
+      const QPointF centre(child->FWidth / 2.0, child->FHeight / 2.0);
+      painter.translate(centre);
+      painter.rotate(std::fmod(angle, 360.f));
+      painter.translate(-centre);
+    }
     child->PaintTo(painter);
     painter.restore();
   }
@@ -101,13 +460,15 @@ void TControl::PaintTo(QPainter& painter) {
 
 std::unique_ptr<TBitmap> TControl::MakeScreenshot() {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetSize(static_cast<int>(FWidth), static_cast<int>(FHeight));
+  bitmap->SetSize(Round(FWidth), Round(FHeight));
   if (bitmap->IsEmpty()) return bitmap;
   QImage image = bitmap->Image();
+  image.setDevicePixelRatio(1);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     PaintTo(painter);
   }
   bitmap->SetImage(image);

@@ -9,6 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/component.h"
+#include "platform/graphics.h"
 
 class QPainter;
 class TControl;
@@ -20,23 +21,6 @@ enum class TAlignLayout : uint8_t {
   Contents,
   Center,  // 11
   VertCenter, HorzCenter, Horizontal, Vertical, Scale, Fit, FitLeft, FitRight
-};
-
-// A point in logical units (Position, Scale).
-class TPosition : public TPersistent {
- public:
-  QString ClassName() const override { return QStringLiteral("TPosition"); }
-  float X() const { return FX; }
-  float Y() const { return FY; }
-  void SetX(float x) { SetPoint({x, FY}); }
-  void SetY(float y) { SetPoint({FX, y}); }
-  QPointF Point() const { return {FX, FY}; }
-  void SetPoint(QPointF p);
-  std::function<void()> OnChange;
-
- private:
-  float FX = 0, FY = 0;
-  friend class TControl;
 };
 
 // A control's size. While PlatformDefault is true the control reports its class's default
@@ -61,7 +45,22 @@ class TControlSize : public TPersistent {
 class TBounds : public TPersistent {
  public:
   QString ClassName() const override { return QStringLiteral("TBounds"); }
-  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+  float Left() const { return FLeft; }
+  float Top() const { return FTop; }
+  float Right() const { return FRight; }
+  float Bottom() const { return FBottom; }
+  void SetLeft(float value) { Set(FLeft, value); }
+  void SetTop(float value) { Set(FTop, value); }
+  void SetRight(float value) { Set(FRight, value); }
+  void SetBottom(float value) { Set(FBottom, value); }
+  void SetBounds(float left, float top, float right, float bottom);
+  // rect shrunk by the four distances (never to a negative size).
+  QRectF Shrink(const QRectF& rect) const;
+  std::function<void()> OnChange;
+
+ private:
+  void Set(float& field, float value);
+  float FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
 };
 
 // A visual object with a place, a size and an alignment in its parent. Painting and layout
@@ -73,34 +72,67 @@ class TControl : public TFmxObject {
   QString ClassName() const override { return QStringLiteral("TControl"); }
 
   TPosition& Position() { return FPosition; }
+  const TPosition& Position() const { return FPosition; }
   TControlSize& Size() { return FSize; }
+  const TControlSize& Size() const { return FSize; }
   float Width() const { return FWidth; }
   float Height() const { return FHeight; }
   void SetWidth(float width) { SetBounds(FPosition.X(), FPosition.Y(), width, FHeight); }
   void SetHeight(float height) { SetBounds(FPosition.X(), FPosition.Y(), FWidth, height); }
   // The one place where geometry changes; a change of size realigns the children and
-  // calls Resize.
+  // calls Resize. A size that is negative or not a number becomes 0.
   virtual void SetBounds(float x, float y, float width, float height);
   QRectF LocalRect() const { return {0, 0, FWidth, FHeight}; }
+  // The control's place in its parent's coordinates: position and size times scale.
+  QRectF ParentedRect() const;
 
   TAlignLayout Align() const { return FAlign; }
   void SetAlign(TAlignLayout align);
 
   TBounds& Margins() { return FMargins; }
+  const TBounds& Margins() const { return FMargins; }
   TBounds& Padding() { return FPadding; }
+  const TBounds& Padding() const { return FPadding; }
+
+  // Scale factors applied to the control and its content, about its top-left corner.
+  TPosition& Scale() { return FScale; }
+  const TPosition& Scale() const { return FScale; }
+  // Degrees, clockwise, about the control's centre.
+  float RotationAngle() const { return FRotationAngle; }
+  void SetRotationAngle(float angle) { FRotationAngle = angle; }
+  // 0 (invisible) to 1 (opaque); the control and its children are composed first and then
+  // blended as one layer.
+  float Opacity() const { return FOpacity; }
+  void SetOpacity(float opacity) { FOpacity = opacity; }
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool visible);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool enabled) { FEnabled = enabled; }
+  bool HitTest() const { return FHitTest; }
+  void SetHitTest(bool value) { FHitTest = value; }
+  // Only a form designer uses this; nothing changes at run time.
+  bool Locked() const { return FLocked; }
+  void SetLocked(bool value) { FLocked = value; }
+  bool ClipChildren() const { return FClipChildren; }
+  void SetClipChildren(bool value) { FClipChildren = value; }
+  int TabOrder() const { return FTabOrder; }
+  void SetTabOrder(int value) { FTabOrder = value; }
 
   // The control's class default size, reported while Size.PlatformDefault is true.
   virtual QSizeF DefaultSize() const { return {50, 50}; }
 
+  int ControlsCount() const;
+  // The index-th child that is a control (children of other kinds are skipped).
+  TControl* Controls(int index) const;
+
   // Paints this control and everything inside it as on screen, onto a new fully
-  // transparent bitmap of Width x Height pixels, antialiased.
+  // transparent bitmap of Width x Height pixels (rounded), antialiased.
   std::unique_ptr<TBitmap> MakeScreenshot();
 
   // Draws the control and its children in the painter's current coordinates, where the
-  // control's own top-left corner is the origin.
+  // control's own top-left corner is the origin. The painter's transform may carry a
+  // device pixel ratio; everything is drawn as vectors at the device's resolution.
   void PaintTo(QPainter& painter);
 
   // Lays the children out again as their alignments say.
@@ -111,17 +143,47 @@ class TControl : public TFmxObject {
  protected:
   // Draws the control's own content (not its children), in local coordinates.
   virtual void Paint(QPainter&) {}
+  // Draws the children; a control that transforms its content overrides this.
+  virtual void PaintChildren(QPainter& painter);
+  // The size that the children are laid out in: the control's own size, unless the control
+  // scales its content.
+  virtual QSizeF LayoutSize() const { return {FWidth, FHeight}; }
+  // The area in which the children are laid out: LayoutSize less Padding.
+  QRectF ContentRect() const;
+  // Lays the children out after LayoutSize changed from previous (Scale children follow
+  // the ratio).
+  void RealignFrom(QSizeF previous);
   // Called after every change of size; fires OnResize.
   virtual void Resize();
   void DoAddObject(TFmxObject* child) override;
   void DoRemoveObject(TFmxObject* child) override;
+  // Realigns the parent when this control is aligned in it (after a change of place, size,
+  // scale or alignment).
+  void ParentRealign();
+  // For constructors of classes with their own default size.
+  void ApplyDefaultSize();
 
  private:
   friend class TControlSize;
+  // Where a Scale- or Fit-aligned control was last put by its parent, and what it was
+  // designed as; see the layout code.
+  struct TLayoutMemory {
+    bool Valid = false;
+    QRectF Placed;            // geometry the parent last gave the control
+    QRectF Design;            // the control's own geometry at the reference parent size
+    QSizeF ParentReference;   // the parent size at which Design holds
+  };
+
   TPosition FPosition;
   TControlSize FSize{*this};
   TBounds FMargins, FPadding;
+  TPosition FScale{1, 1};
   float FWidth = 50, FHeight = 50;
+  float FRotationAngle = 0, FOpacity = 1;
   TAlignLayout FAlign = TAlignLayout::None;
-  bool FVisible = true;
+  bool FVisible = true, FEnabled = true, FHitTest = true, FLocked = false,
+       FClipChildren = false;
+  int FTabOrder = -1;
+  bool FRealigning = false;
+  TLayoutMemory FLayoutMemory;
 };
