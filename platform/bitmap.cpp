@@ -1,57 +1,244 @@
 #include "platform/bitmap.h"
 
+#include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
+#include <QImageWriter>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/exception.h"
+#include "platform/sysutils.h"
 
-TBitmap::TBitmap(int width, int height) { SetSize(width, height); }
+namespace {
+
+// Decoding a picture larger than the canvas limit may need the full-size image first (for
+// decoders that cannot scale while reading); beyond this many megabytes a file is refused
+// rather than allocated.
+constexpr int kDecodeAllocationLimitMb = 1024;
+
+// The source pixels that make up each destination pixel along one axis, with their weights
+// (summing to 1). Taps are contiguous and their windows move forward monotonically, which
+// lets the second pass keep only a few first-pass rows.
+struct TAxisFilter {
+  std::vector<int> First;
+  std::vector<int> Count;
+  std::vector<int> Offset;
+  std::vector<float> Weights;
+  int MaxCount = 0;
+};
+
+double CatmullRom(double d) {
+  d = std::abs(d);
+  if (d < 1) return (1.5 * d - 2.5) * d * d + 1;
+  if (d < 2) return ((-0.5 * d + 2.5) * d - 4) * d + 2;
+  return 0;
+}
+
+// Reductions (and equal sizes) average the exact area each destination pixel covers, so every
+// source pixel counts and fine patterns turn into their mean instead of aliasing. Enlargements
+// interpolate with a Catmull-Rom cubic, clamped at the edges.
+TAxisFilter MakeAxisFilter(int inLen, int outLen) {
+  TAxisFilter f;
+  f.First.resize(static_cast<size_t>(outLen));
+  f.Count.resize(static_cast<size_t>(outLen));
+  f.Offset.resize(static_cast<size_t>(outLen));
+  const double step = static_cast<double>(inLen) / outLen;  // source pixels per destination pixel
+  std::vector<double> w;
+  for (int i = 0; i < outLen; ++i) {
+    int first, last;
+    w.clear();
+    if (outLen <= inLen) {
+      const double a = i * step, b = (i + 1) * step;
+      first = std::clamp(static_cast<int>(std::floor(a)), 0, inLen - 1);
+      last = std::clamp(static_cast<int>(std::ceil(b)) - 1, first, inLen - 1);
+      for (int j = first; j <= last; ++j)
+        w.push_back(std::max(0.0, std::min(b, j + 1.0) - std::max(a, double(j))));
+    } else {
+      const double x = (i + 0.5) * step - 0.5;
+      const int base = static_cast<int>(std::floor(x));
+      first = std::clamp(base - 1, 0, inLen - 1);
+      last = std::clamp(base + 2, 0, inLen - 1);
+      w.assign(static_cast<size_t>(last - first + 1), 0.0);
+      for (int j = base - 1; j <= base + 2; ++j)
+        w[static_cast<size_t>(std::clamp(j, 0, inLen - 1) - first)] += CatmullRom(x - j);
+    }
+    double sum = 0;
+    for (double v : w) sum += v;
+    const auto idx = static_cast<size_t>(i);
+    f.First[idx] = first;
+    f.Count[idx] = static_cast<int>(w.size());
+    f.Offset[idx] = static_cast<int>(f.Weights.size());
+    for (double v : w) f.Weights.push_back(static_cast<float>(sum != 0 ? v / sum : 0));
+    f.MaxCount = std::max(f.MaxCount, f.Count[idx]);
+  }
+  return f;
+}
+
+// Premultiplied pixels are weighted channel by channel; channel c is bits 8c..8c+7 of the
+// 32-bit pixel value (blue, green, red, alpha).
+struct TPixelF {
+  float C[4];
+};
+
+// Resamples premultiplied ARGB32 pixels from `in` (inW x inH) to `out` (outW x outH), both
+// with their own line strides in pixels.
+void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* out, int outW,
+              int outH, qsizetype outStride) {
+  const TAxisFilter fx = MakeAxisFilter(inW, outW);
+  const TAxisFilter fy = MakeAxisFilter(inH, outH);
+  // Ring of horizontally resampled source rows; row r lives in slot r % ring.
+  const int ring = fy.MaxCount;
+  std::vector<TPixelF> rows(static_cast<size_t>(ring) * static_cast<size_t>(outW));
+  int nextRow = 0;
+  std::vector<float> acc(static_cast<size_t>(outW) * 4);
+  for (int y = 0; y < outH; ++y) {
+    const int first = fy.First[static_cast<size_t>(y)];
+    const int count = fy.Count[static_cast<size_t>(y)];
+    for (; nextRow < first + count; ++nextRow) {
+      const quint32* src = in + nextRow * inStride;
+      TPixelF* dst = &rows[static_cast<size_t>(nextRow % ring) * static_cast<size_t>(outW)];
+      for (int x = 0; x < outW; ++x) {
+        const auto xi = static_cast<size_t>(x);
+        const float* w = &fx.Weights[static_cast<size_t>(fx.Offset[xi])];
+        const quint32* p = src + fx.First[xi];
+        float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+        for (int k = 0; k < fx.Count[xi]; ++k) {
+          const quint32 v = p[k];
+          c0 += w[k] * float(v & 0xff);
+          c1 += w[k] * float((v >> 8) & 0xff);
+          c2 += w[k] * float((v >> 16) & 0xff);
+          c3 += w[k] * float(v >> 24);
+        }
+        dst[x] = {{c0, c1, c2, c3}};
+      }
+    }
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    const float* w = &fy.Weights[static_cast<size_t>(fy.Offset[static_cast<size_t>(y)])];
+    for (int k = 0; k < count; ++k) {
+      const TPixelF* row =
+          &rows[static_cast<size_t>((first + k) % ring) * static_cast<size_t>(outW)];
+      for (int x = 0; x < outW; ++x)
+        for (int c = 0; c < 4; ++c) acc[static_cast<size_t>(x) * 4 + c] += w[k] * row[x].C[c];
+    }
+    quint32* dst = out + y * outStride;
+    for (int x = 0; x < outW; ++x) {
+      const float* a = &acc[static_cast<size_t>(x) * 4];
+      // The cubic may overshoot; a premultiplied colour channel must not exceed its alpha.
+      const int alpha = std::clamp(static_cast<int>(std::lround(a[3])), 0, 255);
+      quint32 v = quint32(alpha) << 24;
+      for (int c = 0; c < 3; ++c)
+        v |= quint32(std::clamp(static_cast<int>(std::lround(a[c])), 0, alpha)) << (8 * c);
+      dst[x] = v;
+    }
+  }
+}
+
+[[noreturn]] void LoadFailed(const QString& fileName) {
+  throw EInvalidGraphic(Format(QStringLiteral("Loading bitmap failed (%s)."), {fileName}));
+}
+
+[[noreturn]] void SaveFailed() {
+  throw EInvalidGraphic(QStringLiteral("Saving bitmap failed."));
+}
+
+}  // namespace
+
+TBitmap::TBitmap(int width, int height) {
+  SetSize(width, height);
+}
 
 void TBitmap::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     FImage = QImage();
     return;
   }
-  FImage = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-  FImage.fill(Qt::transparent);
+  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap size too big."));
+  image.fill(Qt::transparent);
+  FImage = std::move(image);
 }
 
 void TBitmap::SetImage(const QImage& image) {
   FImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  FImage.setDevicePixelRatio(1);
 }
 
-void TBitmap::CopyFromBitmap(const TBitmap& source) { FImage = source.FImage.copy(); }
+void TBitmap::CopyFromBitmap(const TBitmap& source) {
+  FImage = source.FImage.copy();
+}
 
 void TBitmap::CopyFromBitmap(const TBitmap& source, const QRect& sourceRect,
                              const QPoint& destPoint) {
-  QPainter painter(&FImage);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(destPoint, source.FImage, sourceRect);
+  // Clip to the source first, moving the destination along, then to this bitmap.
+  const QRect wanted = sourceRect.normalized();
+  const QRect fromSource = wanted.intersected(source.FImage.rect());
+  const QRect placed(destPoint + (fromSource.topLeft() - wanted.topLeft()), fromSource.size());
+  const QRect dst = placed.intersected(FImage.rect());
+  if (dst.isEmpty()) return;
+  const QPoint src = fromSource.topLeft() + (dst.topLeft() - placed.topLeft());
+  for (int y = 0; y < dst.height(); ++y) {
+    const auto* from =
+        reinterpret_cast<const quint32*>(source.FImage.constScanLine(src.y() + y)) + src.x();
+    auto* to = reinterpret_cast<quint32*>(FImage.scanLine(dst.top() + y)) + dst.left();
+    std::memmove(to, from, static_cast<size_t>(dst.width()) * sizeof(quint32));
+  }
 }
 
 void TBitmap::Resize(int width, int height) {
   const QImage old = FImage;
   SetSize(width, height);
   if (old.isNull() || FImage.isNull()) return;
-  QImage scaled = old.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  QPainter painter(&FImage);
-  painter.drawImage((width - scaled.width()) / 2, (height - scaled.height()) / 2, scaled);
+  const double factor = std::min(double(width) / old.width(), double(height) / old.height());
+  // The limiting side lands exactly on the new size; the other is rounded like the offsets.
+  const int scaledW = std::clamp(Round(old.width() * factor), 1, width);
+  const int scaledH = std::clamp(Round(old.height() * factor), 1, height);
+  const int left = Round((width - scaledW) / 2.0);
+  const int top = Round((height - scaledH) / 2.0);
+  const qsizetype inStride = old.bytesPerLine() / 4, outStride = FImage.bytesPerLine() / 4;
+  auto* out = reinterpret_cast<quint32*>(FImage.bits()) + top * outStride + left;
+  Resample(reinterpret_cast<const quint32*>(old.constBits()), old.width(), old.height(), inStride,
+           out, scaledW, scaledH, outStride);
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const {
+  // Everything that can be checked is checked before the target is touched.
+  const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+  if (FImage.isNull() || format.isEmpty() ||
+      !QImageWriter::supportedImageFormats().contains(format))
+    SaveFailed();
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(Format(QStringLiteral("Cannot create file \"%s\". %s"),
-                               {fileName, file.errorString()}));
-  if (!FImage.save(&file, "PNG") || !file.commit())
-    throw EInvalidGraphic(QStringLiteral("Saving bitmap failed."));
+    throw EFCreateError(
+        Format(QStringLiteral("Cannot create file \"%s\". %s"), {fileName, file.errorString()}));
+  // Straight alpha on disk; a format with alpha makes the PNG encoder write RGBA.
+  QImageWriter writer(&file, format);
+  if (!writer.write(FImage.convertToFormat(QImage::Format_ARGB32))) {
+    file.cancelWriting();
+    SaveFailed();
+  }
+  if (!file.commit()) SaveFailed();  // the temporary file is removed and the target kept
 }
 
 void TBitmap::LoadFromFile(const QString& fileName) {
-  QImageReader reader(fileName);
+  // The decoder is the one registered for the file's extension.
+  const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+  if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format))
+    LoadFailed(fileName);
+  if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
+    QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
+  QImageReader reader(fileName, format);
+  const QSize size = reader.size();
+  if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide) {
+    const double factor =
+        std::min(double(MaxCanvasSide) / size.width(), double(MaxCanvasSide) / size.height());
+    reader.setScaledSize(QSize(std::clamp(Round(size.width() * factor), 1, MaxCanvasSide),
+                               std::clamp(Round(size.height() * factor), 1, MaxCanvasSide)));
+  }
   QImage image = reader.read();
-  if (image.isNull())
-    throw EInvalidGraphic(Format(QStringLiteral("Loading bitmap failed (%s)."), {fileName}));
+  if (image.isNull() || image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
+    LoadFailed(fileName);
   SetImage(image);
 }

@@ -21,6 +21,7 @@ class TBitmap : public TPersistent {
   bool IsEmpty() const { return FImage.isNull(); }
 
   // New pixel storage of the given size, fully transparent; a zero or negative side empties.
+  // Raises EInvalidGraphic when the storage cannot be had.
   void SetSize(int width, int height);
   void SetWidth(int width) { SetSize(width, Height()); }
   void SetHeight(int height) { SetSize(Width(), height); }
@@ -33,16 +34,20 @@ class TBitmap : public TPersistent {
 
   // Replaces the picture by a width x height one, fully transparent, onto which the old
   // picture is drawn smoothly resampled, scaled uniformly to fit, centred (offsets rounded
-  // ties-to-even). An empty bitmap just takes the new size.
+  // ties-to-even). The scaled side that does not limit the factor is rounded to whole pixels,
+  // so the drawn picture has no partly covered edge. An empty bitmap just takes the new size.
   void Resize(int width, int height);
 
   // Chooses the encoder by extension, without regard to case; ".png" keeps transparency.
   // The file is written beside its target and renamed over it, so a failure never leaves
   // a broken picture in place of a good one.
   void SaveToFile(const QString& fileName) const;
-  // Decodes a picture file; raises EInvalidGraphic "Loading bitmap failed (%s)." on failure,
-  // leaving this bitmap unchanged.
+  // Decodes a picture file with the decoder registered for its extension (any case); a
+  // picture with a side above MaxCanvasSide is reduced, proportions kept, to fit within it.
+  // Raises EInvalidGraphic "Loading bitmap failed (%s)." on failure, leaving this bitmap
+  // unchanged.
   void LoadFromFile(const QString& fileName);
+  static constexpr int MaxCanvasSide = 8192;
 
   const QImage& Image() const { return FImage; }
   void SetImage(const QImage& image);  // converted to the premultiplied format
