@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/sysutils.h"
 
@@ -24,10 +25,14 @@ float SaneSize(float v) {
   return std::min(v, MaxCoordinate);
 }
 
-float SaneDistance(float v) { return std::isfinite(v) ? v : 0.f; }
+float SaneDistance(float v) {
+  return std::isfinite(v) ? v : 0.f;
+}
 
 // A scale factor as layout uses it to turn a control's size into its extent in the parent.
-double LayoutScale(float s) { return std::isfinite(s) && s > 0 ? s : 1.0; }
+double LayoutScale(float s) {
+  return std::isfinite(s) && s > 0 ? s : 1.0;
+}
 
 // Layers bigger than this many pixels are not worth the memory; such a translucent
 // control is drawn with plain painter opacity instead.
@@ -64,11 +69,11 @@ QRectF TBounds::Shrink(const QRectF& rect) const {
 }
 
 float TControlSize::Width() const {
-  return FPlatformDefault ? static_cast<float>(FControl.DefaultSize().width()) : FControl.FWidth;
+  return FControl.FWidth;
 }
 
 float TControlSize::Height() const {
-  return FPlatformDefault ? static_cast<float>(FControl.DefaultSize().height()) : FControl.FHeight;
+  return FControl.FHeight;
 }
 
 void TControlSize::SetWidth(float width) {
@@ -83,8 +88,8 @@ void TControlSize::SetHeight(float height) {
 
 void TControlSize::SetPlatformDefault(bool value) {
   if (FPlatformDefault == value) return;
-  FPlatformDefault = value;
   if (value) FControl.ApplyDefaultSize();
+  FPlatformDefault = value;
 }
 
 TControl::TControl(TComponent* owner) : TFmxObject(owner) {
@@ -120,6 +125,7 @@ void TControl::SetBounds(float x, float y, float width, float height) {
   FWidth = width;
   FHeight = height;
   if (resized) {
+    FSize.FPlatformDefault = false;
     if (LayoutSize() != previousLayout) RealignFrom(previousLayout);
     Resize();
   }
@@ -158,9 +164,13 @@ TControl* TControl::Controls(int index) const {
   return nullptr;
 }
 
-QRectF TControl::ContentRect() const { return FPadding.Shrink(QRectF(QPointF(), LayoutSize())); }
+QRectF TControl::ContentRect() const {
+  return FPadding.Shrink(QRectF(QPointF(), LayoutSize()));
+}
 
-void TControl::Realign() { RealignFrom(LayoutSize()); }
+void TControl::Realign() {
+  RealignFrom(LayoutSize());
+}
 
 // Lays out the children. previous is the layout size before the change that caused the
 // layout (equal to the current size when nothing was resized); Scale-aligned
@@ -191,7 +201,8 @@ void TControl::RealignFrom(QSizeF previous) {
     const double sx = LayoutScale(c.FScale.X()), sy = LayoutScale(c.FScale.Y());
     const float w = SaneSize(static_cast<float>(std::max(0.0, extentW) / sx));
     const float h = SaneSize(static_cast<float>(std::max(0.0, extentH) / sy));
-    const float fx = SaneCoordinate(static_cast<float>(x)), fy = SaneCoordinate(static_cast<float>(y));
+    const float fx = SaneCoordinate(static_cast<float>(x)),
+                fy = SaneCoordinate(static_cast<float>(y));
     const QSizeF previousLayout = c.LayoutSize();
     const bool resized = w != c.FWidth || h != c.FHeight;
     c.FPosition.FX = fx;
@@ -200,6 +211,7 @@ void TControl::RealignFrom(QSizeF previous) {
     c.FHeight = h;
     c.FLayoutMemory.Placed = QRectF(fx, fy, w, h);
     if (resized) {
+      c.FSize.FPlatformDefault = false;
       if (c.LayoutSize() != previousLayout) c.RealignFrom(previousLayout);
       c.Resize();
     }
@@ -226,7 +238,8 @@ void TControl::RealignFrom(QSizeF previous) {
   QRectF area = ContentRect();
   const auto margins = [](TControl& c) {
     return std::array<double, 4>{SaneDistance(c.FMargins.Left()), SaneDistance(c.FMargins.Top()),
-                                 SaneDistance(c.FMargins.Right()), SaneDistance(c.FMargins.Bottom())};
+                                 SaneDistance(c.FMargins.Right()),
+                                 SaneDistance(c.FMargins.Bottom())};
   };
 
   auto alignEdge = [&](TControl& c, TAlignLayout edge) {
@@ -256,27 +269,50 @@ void TControl::RealignFrom(QSizeF previous) {
         area.setRight(std::max(area.left(), area.right() - w - ml - mr));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   };
 
-  for (TControl* c : aligned) {
-    switch (c->FAlign) {
-      case TAlignLayout::MostTop: alignEdge(*c, TAlignLayout::Top); break;
-      case TAlignLayout::MostBottom: alignEdge(*c, TAlignLayout::Bottom); break;
-      case TAlignLayout::MostLeft: alignEdge(*c, TAlignLayout::Left); break;
-      case TAlignLayout::MostRight: alignEdge(*c, TAlignLayout::Right); break;
-      default: break;
+  // The edges take their strips kind by kind; controls of one kind stack in the order of
+  // their current places (the nearest to the edge first), ties in child order, so that a
+  // control moved past another changes places with it.
+  auto edgeOf = [](TAlignLayout a) {
+    switch (a) {
+      case TAlignLayout::MostTop:
+        return TAlignLayout::Top;
+      case TAlignLayout::MostBottom:
+        return TAlignLayout::Bottom;
+      case TAlignLayout::MostLeft:
+        return TAlignLayout::Left;
+      case TAlignLayout::MostRight:
+        return TAlignLayout::Right;
+      default:
+        return a;
     }
-  }
-  for (TControl* c : aligned) {
-    switch (c->FAlign) {
+  };
+  auto goesBefore = [&](const TControl& a, const TControl& b, TAlignLayout edge) {
+    switch (edge) {
       case TAlignLayout::Top:
+        return a.FPosition.FY < b.FPosition.FY;
       case TAlignLayout::Bottom:
+        return a.FPosition.FY + extentH(a) > b.FPosition.FY + extentH(b);
       case TAlignLayout::Left:
-      case TAlignLayout::Right: alignEdge(*c, c->FAlign); break;
-      default: break;
+        return a.FPosition.FX < b.FPosition.FX;
+      default:
+        return a.FPosition.FX + extentW(a) > b.FPosition.FX + extentW(b);
     }
+  };
+  for (TAlignLayout kind : {TAlignLayout::MostTop, TAlignLayout::MostBottom, TAlignLayout::MostLeft,
+                            TAlignLayout::MostRight, TAlignLayout::Top, TAlignLayout::Bottom,
+                            TAlignLayout::Left, TAlignLayout::Right}) {
+    std::vector<TControl*> stack;
+    for (TControl* c : aligned)
+      if (c->FAlign == kind) stack.push_back(c);
+    const TAlignLayout edge = edgeOf(kind);
+    std::stable_sort(stack.begin(), stack.end(),
+                     [&](TControl* a, TControl* b) { return goesBefore(*a, *b, edge); });
+    for (TControl* c : stack) alignEdge(*c, edge);
   }
 
   for (TControl* c : aligned) {
@@ -294,7 +330,8 @@ void TControl::RealignFrom(QSizeF previous) {
       }
       case TAlignLayout::Center: {
         const double w = extentW(*c), h = extentH(*c);
-        place(*c, inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2, w, h);
+        place(*c, inner.left() + (inner.width() - w) / 2, inner.top() + (inner.height() - h) / 2, w,
+              h);
         break;
       }
       case TAlignLayout::VertCenter: {
@@ -339,30 +376,34 @@ void TControl::RealignFrom(QSizeF previous) {
         TLayoutMemory& m = design(*c, previousWidth, previousHeight);
         QRectF g = current(*c);
         // Each axis follows the ratio of this control's new size to the size at which the
-        // design holds; while the previous size is 0 that axis is left as it is and the
-        // design starts afresh from the new size.
-        auto axis = [](double& designPos, double& designLen, double& reference, double previous,
-                       double now, double& pos, double& len) {
-          if (previous == 0 || reference == 0) {
+        // design holds, computed from the design so that repeated resizing never drifts.
+        // A design taken while that size was 0 is not scaled: it holds from the new size on.
+        // A child that only this layout squeezed to nothing gets its place back when the
+        // size returns.
+        auto axis = [](double& designPos, double& designLen, double& reference, double now,
+                       double& pos, double& len) {
+          if (reference == 0) {
             designPos = pos;
             designLen = len;
-            reference = previous == 0 ? now : previous;
-            if (previous == 0) return;
+            reference = now;
+            return;
           }
           pos = designPos * now / reference;
           len = designLen * now / reference;
         };
-        double dx = m.Design.x(), dwid = m.Design.width(), dy = m.Design.y(), dhei = m.Design.height();
+        double dx = m.Design.x(), dwid = m.Design.width(), dy = m.Design.y(),
+               dhei = m.Design.height();
         double rw = m.ParentReference.width(), rh = m.ParentReference.height();
         double x = g.x(), w = g.width(), y = g.y(), h = g.height();
-        axis(dx, dwid, rw, previousWidth, now.width(), x, w);
-        axis(dy, dhei, rh, previousHeight, now.height(), y, h);
+        axis(dx, dwid, rw, now.width(), x, w);
+        axis(dy, dhei, rh, now.height(), y, h);
         m.Design = QRectF(dx, dy, dwid, dhei);
         m.ParentReference = QSizeF(rw, rh);
         place(*c, x, y, w * LayoutScale(c->FScale.X()), h * LayoutScale(c->FScale.Y()));
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -16,15 +16,31 @@ class TControl;
 
 // How a control is placed in its parent. The order is the stored order of the values.
 enum class TAlignLayout : uint8_t {
-  None, Top, Left, Right, Bottom, MostTop, MostBottom, MostLeft, MostRight,
+  None,
+  Top,
+  Left,
+  Right,
+  Bottom,
+  MostTop,
+  MostBottom,
+  MostLeft,
+  MostRight,
   Client,  // 9
   Contents,
   Center,  // 11
-  VertCenter, HorzCenter, Horizontal, Vertical, Scale, Fit, FitLeft, FitRight
+  VertCenter,
+  HorzCenter,
+  Horizontal,
+  Vertical,
+  Scale,
+  Fit,
+  FitLeft,
+  FitRight
 };
 
-// A control's size. While PlatformDefault is true the control reports its class's default
-// size; setting a side explicitly turns PlatformDefault off.
+// A control's size, always the control's actual width and height. PlatformDefault is true
+// while that size is the class's default size: any change of size turns it off, and
+// turning it on gives the control its default size again.
 class TControlSize : public TPersistent {
  public:
   explicit TControlSize(TControl& control) : FControl(control) {}
@@ -37,6 +53,7 @@ class TControlSize : public TPersistent {
   void SetPlatformDefault(bool value);
 
  private:
+  friend class TControl;
   TControl& FControl;
   bool FPlatformDefault = true;
 };
@@ -119,7 +136,7 @@ class TControl : public TFmxObject {
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int value) { FTabOrder = value; }
 
-  // The control's class default size, reported while Size.PlatformDefault is true.
+  // The control's class default size, which it has while Size.PlatformDefault is true.
   virtual QSizeF DefaultSize() const { return {50, 50}; }
 
   int ControlsCount() const;
@@ -169,9 +186,9 @@ class TControl : public TFmxObject {
   // designed as; see the layout code.
   struct TLayoutMemory {
     bool Valid = false;
-    QRectF Placed;            // geometry the parent last gave the control
-    QRectF Design;            // the control's own geometry at the reference parent size
-    QSizeF ParentReference;   // the parent size at which Design holds
+    QRectF Placed;           // geometry the parent last gave the control
+    QRectF Design;           // the control's own geometry at the reference parent size
+    QSizeF ParentReference;  // the parent size at which Design holds
   };
 
   TPosition FPosition;
@@ -181,8 +198,7 @@ class TControl : public TFmxObject {
   float FWidth = 50, FHeight = 50;
   float FRotationAngle = 0, FOpacity = 1;
   TAlignLayout FAlign = TAlignLayout::None;
-  bool FVisible = true, FEnabled = true, FHitTest = true, FLocked = false,
-       FClipChildren = false;
+  bool FVisible = true, FEnabled = true, FHitTest = true, FLocked = false, FClipChildren = false;
   int FTabOrder = -1;
   bool FRealigning = false;
   TLayoutMemory FLayoutMemory;

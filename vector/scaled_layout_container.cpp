@@ -14,7 +14,7 @@ void TScaledLayoutContainer::Resize() {
   for (int i = 0; i < ChildrenCount(); ++i) {
     auto* child = dynamic_cast<TScaledLayout*>(Children(i));
     if (!child) continue;
-    // The logical size: the class default while Size.PlatformDefault is on.
+    // The logical size (the class default while Size.PlatformDefault is on).
     const float childWidth = child->Size().Width(), childHeight = child->Size().Height();
     float sx = 1, sy = 1;
     if (childWidth != 0) sx = Width() / childWidth;

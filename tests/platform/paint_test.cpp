@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <limits>
+#include <memory>
+
+#include "platform/control.h"
+#include "platform/layouts.h"
+#include "platform/shapes.h"
+
+namespace {
+
+constexpr TAlphaColor Red = 0xFFFF0000, Blue = 0xFF0000FF, Green = 0xFF00FF00;
+
+// Text needs the application object for its fonts; tests run on the offscreen platform.
+void NeedGuiApplication() {
+  if (QGuiApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "platform_tests";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication app(argc, argv);
+}
+
+QColor Pixel(const TBitmap& b, int x, int y) {
+  return b.Image().pixelColor(x, y);
+}
+
+// Expects an opaque pixel of exactly this colour.
+void ExpectColor(const TBitmap& b, int x, int y, TAlphaColor want) {
+  EXPECT_EQ(Pixel(b, x, y).rgba(), QColor::fromRgba(want).rgba())
+      << "at " << x << "," << y << " got " << Pixel(b, x, y).name(QColor::HexArgb).toStdString();
+}
+
+void ExpectClear(const TBitmap& b, int x, int y) {
+  EXPECT_EQ(Pixel(b, x, y).alpha(), 0) << "at " << x << "," << y;
+}
+
+// A drawing root of the given size; shapes are added as children.
+std::unique_ptr<TLayout> Root(float w, float h) {
+  auto root = std::make_unique<TLayout>();
+  root->SetBounds(0, 0, w, h);
+  return root;
+}
+
+template <class T>
+T* Add(TControl& parent, float x, float y, float w, float h, TAlphaColor fill) {
+  auto* shape = new T;
+  shape->SetBounds(x, y, w, h);
+  shape->Fill().SetColor(fill);
+  shape->Stroke().SetKind(TBrushKind::None);
+  shape->SetParent(&parent);
+  return shape;
+}
+
+TEST(Screenshot, IsWidthByHeightPixelsFullyTransparent) {
+  auto root = Root(7, 3);
+  auto shot = root->MakeScreenshot();
+  ASSERT_EQ(shot->Width(), 7);
+  ASSERT_EQ(shot->Height(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 7; ++x) ExpectClear(*shot, x, y);
+  // Fractional sizes round to the nearest pixel, ties to even.
+  root->SetBounds(0, 0, 10.5f, 11.5f);
+  shot = root->MakeScreenshot();
+  EXPECT_EQ(shot->Width(), 10);
+  EXPECT_EQ(shot->Height(), 12);
+  root->SetBounds(0, 0, 0, 5);
+  EXPECT_TRUE(root->MakeScreenshot()->IsEmpty());
+}
+
+TEST(Screenshot, DoesNotDependOnWhereTheRootSits) {
+  auto root = Root(10, 10);
+  root->SetBounds(224, 142, 10, 10);
+  Add<TRectangle>(*root, 0, 0, 10, 10, Red);
+  auto shot = root->MakeScreenshot();
+  ExpectColor(*shot, 0, 0, Red);
+  ExpectColor(*shot, 9, 9, Red);
+}
+
+TEST(Paint, RectangleFillsExactlyItsRectangle) {
+  auto root = Root(20, 10);
+  Add<TRectangle>(*root, 5, 2, 10, 6, Red);
+  auto shot = root->MakeScreenshot();
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      if (x >= 5 && x < 15 && y >= 2 && y < 8)
+        ExpectColor(*shot, x, y, Red);
+      else
+        ExpectClear(*shot, x, y);
+    }
+}
+
+TEST(Paint, EdgesAreAntialiased) {
+  auto root = Root(10, 10);
+  Add<TRectangle>(*root, 2.5f, 0, 5, 10, Red);
+  Add<TEllipse>(*root, 0, 0, 10, 10, Blue)->SetOpacity(0.f);  // invisible: draws nothing
+  auto shot = root->MakeScreenshot();
+  EXPECT_NEAR(Pixel(*shot, 2, 5).alpha(), 128, 2);
+  ExpectColor(*shot, 3, 5, Red);
+  EXPECT_NEAR(Pixel(*shot, 7, 5).alpha(), 128, 2);
+  ExpectClear(*shot, 8, 5);
+
+  auto circle = Root(20, 20);
+  Add<TEllipse>(*circle, 0, 0, 20, 20, Blue);
+  shot = circle->MakeScreenshot();
+  int partial = 0;
+  for (int x = 0; x < 20; ++x) {
+    const int a = Pixel(*shot, x, 3).alpha();
+    if (a > 0 && a < 255) ++partial;
+  }
+  EXPECT_GE(partial, 2);  // both ends of the row cut through the edge
+  ExpectColor(*shot, 10, 10, Blue);
+  ExpectClear(*shot, 0, 0);
+}
+
+TEST(Paint, ChildrenInOrderLaterOnTop) {
+  auto root = Root(10, 10);
+  Add<TRectangle>(*root, 0, 0, 6, 10, Red);
+  Add<TRectangle>(*root, 4, 0, 6, 10, Blue);
+  auto shot = root->MakeScreenshot();
+  ExpectColor(*shot, 2, 5, Red);
+  ExpectColor(*shot, 5, 5, Blue);
+  ExpectColor(*shot, 8, 5, Blue);
+}
+
+TEST(Paint, PositionScaleAndRotation) {
+  auto root = Root(20, 20);
+  auto* scaled = Add<TRectangle>(*root, 2, 2, 4, 3, Red);
+  scaled->Scale().SetPoint({2, 2});  // covers 2..10 x 2..8
+  auto* turned = Add<TRectangle>(*root, 10, 15, 10, 2, Blue);
+  turned->SetRotationAngle(90);  // about its centre (15, 16): x 14..16, y 11..21
+  auto shot = root->MakeScreenshot();
+  ExpectColor(*shot, 2, 2, Red);
+  ExpectColor(*shot, 9, 7, Red);
+  ExpectClear(*shot, 10, 5);
+  ExpectClear(*shot, 5, 8);
+  ExpectColor(*shot, 14, 12, Blue);
+  ExpectColor(*shot, 15, 19, Blue);
+  ExpectClear(*shot, 11, 16);
+  ExpectClear(*shot, 18, 16);
+}
+
+TEST(Paint, OpacityBlendsTheControlWithItsChildrenAsOneLayer) {
+  auto root = Root(10, 10);
+  auto* group = Add<TRectangle>(*root, 0, 0, 10, 10, TAlphaColors::Null);
+  Add<TRectangle>(*group, 0, 0, 6, 10, Red);
+  Add<TRectangle>(*group, 4, 0, 6, 10, Blue);
+  group->SetOpacity(0.5f);
+  auto shot = root->MakeScreenshot();
+  // Where the two overlap only the upper one shows, at half strength.
+  const QColor overlap = Pixel(*shot, 5, 5);
+  EXPECT_NEAR(overlap.alpha(), 128, 2);
+  EXPECT_EQ(overlap.red(), 0);
+  EXPECT_EQ(overlap.blue(), 255);
+  EXPECT_NEAR(Pixel(*shot, 1, 5).alpha(), 128, 2);
+}
+
+TEST(Paint, ClipChildrenCutsAtTheControlsRectangle) {
+  for (bool clip : {false, true}) {
+    SCOPED_TRACE(clip);
+    auto root = Root(20, 10);
+    auto* box = Add<TRectangle>(*root, 0, 0, 10, 10, TAlphaColors::Null);
+    box->SetClipChildren(clip);
+    Add<TRectangle>(*box, 5, 0, 10, 10, Red);
+    auto shot = root->MakeScreenshot();
+    ExpectColor(*shot, 9, 5, Red);
+    if (clip)
+      ExpectClear(*shot, 12, 5);
+    else
+      ExpectColor(*shot, 12, 5, Red);
+  }
+}
+
+TEST(Paint, StrokeStaysInsideAndFillIsOptional) {
+  auto root = Root(10, 10);
+  auto* r = Add<TRectangle>(*root, 0, 0, 10, 10, Red);
+  r->Fill().SetKind(TBrushKind::None);
+  r->Stroke().SetKind(TBrushKind::Solid);
+  r->Stroke().SetColor(Blue);
+  r->Stroke().SetThickness(2);
+  auto shot = root->MakeScreenshot();
+  ExpectColor(*shot, 0, 0, Blue);
+  ExpectColor(*shot, 1, 5, Blue);
+  ExpectColor(*shot, 9, 9, Blue);
+  ExpectClear(*shot, 2, 5);
+  ExpectClear(*shot, 5, 5);
+}
+
+TEST(Paint, DashedLineHasGapsSolidLineHasNone) {
+  for (TStrokeDash dash : {TStrokeDash::Solid, TStrokeDash::Dash}) {
+    auto root = Root(40, 4);
+    auto* line = new TLine;
+    line->SetLineType(TLineType::Top);
+    line->SetBounds(0, 0, 40, 4);
+    line->Stroke().SetColor(Green);
+    line->Stroke().SetThickness(2);
+    line->Stroke().SetDash(dash);
+    line->SetParent(root.get());
+    auto shot = root->MakeScreenshot();
+    int clear = 0;
+    for (int x = 0; x < 40; ++x)
+      if (Pixel(*shot, x, 1).alpha() == 0) ++clear;
+    if (dash == TStrokeDash::Solid)
+      EXPECT_EQ(clear, 0);
+    else
+      EXPECT_GE(clear, 4);  // dash 3, gap 1, in multiples of the thickness 2
+    ExpectClear(*shot, 5, 3);
+  }
+}
+
+TEST(Paint, LinearAndRadialGradients) {
+  auto root = Root(20, 20);
+  auto* linear = Add<TRectangle>(*root, 0, 0, 10, 20, 0);
+  linear->Fill().SetKind(TBrushKind::Gradient);
+  linear->Fill().Gradient().Points().Points(0).SetColor(Red);
+  linear->Fill().Gradient().Points().Points(1).SetColor(Blue);
+  auto* radial = Add<TRectangle>(*root, 10, 0, 10, 20, 0);
+  radial->Fill().SetKind(TBrushKind::Gradient);
+  radial->Fill().Gradient().SetStyle(TGradientStyle::Radial);
+  radial->Fill().Gradient().Points().Points(0).SetColor(Red);
+  radial->Fill().Gradient().Points().Points(1).SetColor(Blue);
+  auto shot = root->MakeScreenshot();
+  // Top to bottom, red to blue.
+  EXPECT_GT(Pixel(*shot, 5, 0).red(), 240);
+  EXPECT_GT(Pixel(*shot, 5, 19).blue(), 240);
+  EXPECT_NEAR(Pixel(*shot, 5, 10).red(), 128, 10);
+  // From the centre (red) to the edges (blue).
+  EXPECT_GT(Pixel(*shot, 15, 10).red(), 200);
+  EXPECT_GT(Pixel(*shot, 19, 10).blue(), 200);
+  EXPECT_GT(Pixel(*shot, 15, 0).blue(), 200);
+}
+
+TEST(Paint, RoundedCorners) {
+  auto root = Root(20, 20);
+  auto* r = Add<TRectangle>(*root, 0, 0, 20, 20, Red);
+  r->SetXRadius(8);
+  r->SetYRadius(8);
+  r->SetCorners(SetOf(TCorner::TopLeft));
+  auto shot = root->MakeScreenshot();
+  ExpectClear(*shot, 0, 0);
+  ExpectClear(*shot, 1, 1);
+  ExpectColor(*shot, 19, 0, Red);
+  ExpectColor(*shot, 0, 19, Red);
+  ExpectColor(*shot, 19, 19, Red);
+  ExpectColor(*shot, 8, 0, Red);
+}
+
+TEST(Paint, CircleEllipsePieArcLineText) {
+  auto root = Root(40, 20);
+  Add<TCircle>(*root, 0, 0, 20, 10, Red);             // a circle of 10 centred: x 5..15
+  auto* pie = Add<TPie>(*root, 20, 0, 20, 20, Blue);  // the quarter from the right to the top
+  auto shot = root->MakeScreenshot();
+  ExpectColor(*shot, 10, 5, Red);
+  ExpectClear(*shot, 3, 5);
+  ExpectClear(*shot, 17, 5);
+  ExpectColor(*shot, 34, 6, Blue);
+  ExpectClear(*shot, 26, 6);
+  ExpectClear(*shot, 34, 14);
+  delete pie;
+
+  auto arcRoot = Root(20, 20);
+  auto* arc = Add<TArc>(*arcRoot, 0, 0, 20, 20, Red);
+  arc->Stroke().SetKind(TBrushKind::Solid);
+  arc->Stroke().SetColor(Blue);
+  arc->Stroke().SetThickness(2);
+  arc->SetStartAngle(0);
+  arc->SetEndAngle(360);
+  shot = arcRoot->MakeScreenshot();
+  ExpectClear(*shot, 10, 10);  // an arc is never filled
+  EXPECT_GT(Pixel(*shot, 1, 10).alpha(), 200);
+  EXPECT_EQ(Pixel(*shot, 1, 10).blue(), 255);
+
+  auto lineRoot = Root(10, 10);
+  auto* line = new TLine;
+  line->SetBounds(0, 0, 10, 10);
+  line->Stroke().SetThickness(2);
+  line->SetParent(lineRoot.get());
+  shot = lineRoot->MakeScreenshot();
+  EXPECT_EQ(Pixel(*shot, 5, 5).alpha(), 255);
+  ExpectClear(*shot, 9, 0);
+  ExpectClear(*shot, 0, 9);
+
+  NeedGuiApplication();
+  auto textRoot = Root(60, 30);
+  auto* text = new TText;
+  text->SetBounds(0, 0, 60, 30);
+  text->SetText(QStringLiteral("HH"));
+  text->Font().SetSize(20);
+  text->SetColor(Red);
+  text->SetParent(textRoot.get());
+  shot = textRoot->MakeScreenshot();
+  int inked = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 60; ++x)
+      if (Pixel(*shot, x, y).alpha() > 0) {
+        ++inked;
+        EXPECT_GT(x, 5);  // centred, not at the left edge
+      }
+  EXPECT_GT(inked, 40);
+}
+
+// A tall outline, 10 x 20 units, written away from the origin.
+void DrawTallOutline(TPathData& d) {
+  d.MoveTo({100, 100});
+  d.LineTo({110, 100});
+  d.LineTo({110, 120});
+  d.LineTo({100, 120});
+  d.ClosePath();
+}
+
+TEST(PathWrap, FitIsCentredStretchFillsOriginalStaysTileRepeats) {
+  {
+    auto root = Root(40, 20);
+    auto* path = Add<TPath>(*root, 0, 0, 40, 20, Red);
+    DrawTallOutline(path->Data());
+    path->SetWrapMode(TPathWrapMode::Fit);
+    auto shot = root->MakeScreenshot();
+    ExpectClear(*shot, 14, 10);
+    ExpectColor(*shot, 15, 0, Red);
+    ExpectColor(*shot, 24, 19, Red);
+    ExpectClear(*shot, 25, 10);
+  }
+  {
+    auto root = Root(40, 20);
+    auto* path = Add<TPath>(*root, 0, 0, 40, 20, Red);
+    DrawTallOutline(path->Data());
+    path->SetWrapMode(TPathWrapMode::Stretch);
+    auto shot = root->MakeScreenshot();
+    ExpectColor(*shot, 0, 0, Red);
+    ExpectColor(*shot, 39, 19, Red);
+  }
+  {
+    auto root = Root(120, 130);
+    auto* path = Add<TPath>(*root, 0, 0, 120, 130, Red);
+    DrawTallOutline(path->Data());
+    path->SetWrapMode(TPathWrapMode::Original);
+    auto shot = root->MakeScreenshot();
+    ExpectColor(*shot, 100, 100, Red);
+    ExpectColor(*shot, 109, 119, Red);
+    ExpectClear(*shot, 99, 110);
+    ExpectClear(*shot, 110, 110);
+  }
+  {
+    // A triangle whose box is 6 x 6, repeated from the rectangle's corner.
+    auto root = Root(18, 12);
+    auto* path = Add<TPath>(*root, 0, 0, 18, 12, Red);
+    path->Data().MoveTo({50, 50});
+    path->Data().LineTo({56, 50});
+    path->Data().LineTo({50, 56});
+    path->Data().ClosePath();
+    path->SetWrapMode(TPathWrapMode::Tile);
+    auto shot = root->MakeScreenshot();
+    for (int tx : {0, 6, 12})
+      for (int ty : {0, 6}) {
+        SCOPED_TRACE(testing::Message() << "tile " << tx << "," << ty);
+        ExpectColor(*shot, tx + 1, ty + 1, Red);
+        ExpectClear(*shot, tx + 5, ty + 5);
+      }
+  }
+}
+
+TEST(PathWrap, CurvesAreDrawnAndFitUsesTheirTrueExtent) {
+  // An arch of one cubic segment, closed along its chord: its control points reach y 100,
+  // the curve itself only y 75, so its true box is 100 x 75.
+  auto root = Root(20, 20);
+  auto* path = Add<TPath>(*root, 0, 0, 20, 20, Red);
+  TPathData& d = path->Data();
+  d.MoveTo({0, 0});
+  d.CurveTo({0, 100}, {100, 100}, {100, 0});
+  d.ClosePath();
+  path->SetWrapMode(TPathWrapMode::Fit);
+  auto shot = root->MakeScreenshot();
+  // Scaled to 20 x 15 and centred: the chord at y 2.5, the bottom of the arch at y 17.5.
+  ExpectClear(*shot, 10, 1);
+  ExpectColor(*shot, 10, 3, Red);
+  ExpectColor(*shot, 10, 16, Red);
+  ExpectClear(*shot, 10, 18);
+  ExpectClear(*shot, 1, 16);
+}
+
+TEST(Paint, EnormousAndNonFiniteValuesStayBounded) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  auto root = Root(50, 50);
+  auto* a = Add<TRectangle>(*root, 0, 0, 50, 50, Red);
+  a->Stroke().SetKind(TBrushKind::Solid);
+  a->Stroke().SetThickness(3e38f);
+  auto* b = Add<TEllipse>(*root, 0, 0, 50, 50, Red);
+  b->Scale().SetPoint({1e30f, 1e30f});
+  auto* c = Add<TRectangle>(*root, nan, inf, 1e30f, nan, Blue);
+  c->SetRotationAngle(inf);
+  auto* d = new TLine;
+  d->SetBounds(0, 0, 50, 50);
+  d->Stroke().SetDash(TStrokeDash::Custom);
+  d->Stroke().SetCustomDash({1e-30f, 1e-30f});
+  d->SetParent(root.get());
+  auto* e = Add<TPath>(*root, 0, 0, 50, 50, Green);
+  e->Data().MoveTo({0, 0});
+  e->Data().LineTo({1e-30f, 0});
+  e->Data().LineTo({0, 1e-30f});
+  e->Data().LineTo({inf, nan});
+  e->SetWrapMode(TPathWrapMode::Tile);
+  auto* f = Add<TPath>(*root, 0, 0, 50, 50, Green);
+  f->Data().MoveTo({-3e38f, -3e38f});
+  f->Data().LineTo({3e38f, 3e38f});
+  f->Data().LineTo({3e38f, -3e38f});
+  f->SetWrapMode(TPathWrapMode::Fit);
+  f->SetOpacity(0.5f);
+  auto* g = Add<TRectangle>(*root, 0, 0, 50, 50, Red);
+  g->Stroke().SetKind(TBrushKind::Solid);
+  g->Stroke().SetDash(TStrokeDash::Custom);
+  g->Stroke().SetCustomDash({1e30f, nan, -1, 2});
+  auto shot = root->MakeScreenshot();
+  EXPECT_EQ(shot->Width(), 50);
+}
+
+TEST(Screenshot, SharpAtLargeSizes) {
+  // The same drawing at 29 and at 2208 pixels: the edge is one antialiased pixel wide at
+  // both, not a blurred enlargement.
+  for (float side : {29.f, 2208.f}) {
+    SCOPED_TRACE(side);
+    auto root = Root(side, side);
+    auto* e = Add<TEllipse>(*root, 0, 0, side, side, Red);
+    e->SetAlign(TAlignLayout::Client);
+    auto shot = root->MakeScreenshot();
+    const int y = static_cast<int>(side / 2);
+    int partial = 0;
+    for (int x = 0; x < static_cast<int>(side) / 2; ++x) {
+      const int alpha = Pixel(*shot, x, y).alpha();
+      if (alpha > 0 && alpha < 255) ++partial;
+    }
+    EXPECT_LE(partial, 2);
+    ExpectColor(*shot, static_cast<int>(side / 2), y, Red);
+  }
+}
+
+}  // namespace
