@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QSvgRenderer>
+#include <utility>
 
 // The image boxes start with these pictures; a picture that is missing from the resource list
 // or drawn at the wrong size would only show up as an empty box in the window.
@@ -35,5 +38,28 @@ TEST(SampleDrawing, IsComponentTextOfItsFixedLength) {
   for (const QString& line : lines) {
     const qsizetype indent = line.size() - line.trimmed().size();
     EXPECT_EQ(indent % 2, 0) << line.toStdString();
+  }
+}
+
+// A glyph that the SVG renderer cannot read leaves its side-bar button blank; each one must
+// paint in its own colour.
+TEST(SideBarGlyphs, RenderInTheirColours) {
+  for (const char* name : {"glyph_bitmap", "glyph_vector", "glyph_info"}) {
+    for (const auto& [suffix, colour] : {std::pair{"", QColor(0x72, 0x72, 0x72)},
+                                         std::pair{"_selected", QColor(0x32, 0xCD, 0x32)}}) {
+      const QString path = QStringLiteral(":/style/%1%2.svg").arg(name, suffix);
+      QSvgRenderer svg(path);
+      ASSERT_TRUE(svg.isValid()) << path.toStdString();
+      QImage image(48, 48, QImage::Format_ARGB32);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      svg.render(&painter);
+      painter.end();
+      int painted = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+          if (image.pixel(x, y) == colour.rgb()) ++painted;
+      EXPECT_GT(painted, 48 * 48 / 5) << path.toStdString();
+    }
   }
 }
