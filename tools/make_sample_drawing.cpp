@@ -75,15 +75,19 @@ Outline StretchedTo(const Outline& outline, const QRectF& box) {
   return Mapped(outline, t);
 }
 
-// Scales uniformly to the largest size that fits in `box`, centred: where the program puts it.
-Outline FittedTo(const Outline& outline, const QRectF& box) {
-  const QRectF b = Bounds(outline);
-  const double s = std::min(box.width() / b.width(), box.height() / b.height());
+// The uniform scale to the largest size that fits in `box`, centred: where the program puts
+// an outline with WrapMode Fit.
+QTransform FitTransform(const QRectF& bounds, const QRectF& box) {
+  const double s = std::min(box.width() / bounds.width(), box.height() / bounds.height());
   QTransform t;
   t.translate(box.center().x(), box.center().y());
   t.scale(s, s);
-  t.translate(-b.center().x(), -b.center().y());
-  return Mapped(outline, t);
+  t.translate(-bounds.center().x(), -bounds.center().y());
+  return t;
+}
+
+Outline FittedTo(const Outline& outline, const QRectF& box) {
+  return Mapped(outline, FitTransform(Bounds(outline), box));
 }
 
 QPointF Lerp(QPointF a, QPointF b, double t) {
@@ -545,14 +549,8 @@ QImage Preview(const QStringList& text, const std::vector<Shape>& shapes, int pi
     for (++i; !hex.endsWith('}'); ++i) hex += text[i].trimmed().toLatin1();
     const QPainterPath path = Decode(QByteArray::fromHex(hex.chopped(1)));
     const Shape& s = shapes[shape++];
-    const QRectF box = s.Box(), b = path.boundingRect();
-    const double scale = std::min(box.width() / b.width(), box.height() / b.height());
-    QTransform t;
-    t.translate(box.center().x(), box.center().y());
-    t.scale(scale, scale);
-    t.translate(-b.center().x(), -b.center().y());
     painter.setBrush(QColor::fromRgba(ColorOf(s.Color)));
-    painter.drawPath(t.map(path));
+    painter.drawPath(FitTransform(path.boundingRect(), s.Box()).map(path));
   }
   return image;
 }
