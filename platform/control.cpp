@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/exception.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -500,16 +501,24 @@ void TControl::PaintChildren(QPainter& painter) {
 }
 
 std::unique_ptr<TBitmap> TControl::MakeScreenshot() {
+  return MakeScreenshot(QRect(0, 0, Round(FWidth), Round(FHeight)));
+}
+
+std::unique_ptr<TBitmap> TControl::MakeScreenshot(const QRect& area) {
   auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetSize(Round(FWidth), Round(FHeight));
-  if (bitmap->IsEmpty()) return bitmap;
-  QImage image = bitmap->Image();
-  image.setDevicePixelRatio(1);
+  if (area.width() <= 0 || area.height() <= 0) return bitmap;
+  if (area.width() > MaxScreenshotSide || area.height() > MaxScreenshotSide ||
+      qint64(area.width()) * area.height() > MaxScreenshotPixels)
+    throw EOutOfMemory(QStringLiteral("Out of memory"));
+  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) throw EOutOfMemory(QStringLiteral("Out of memory"));
+  image.fill(Qt::transparent);
   {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(-area.x(), -area.y());
     PaintTo(painter);
   }
   bitmap->SetImage(image);

@@ -144,8 +144,16 @@ class TControl : public TFmxObject {
   TControl* Controls(int index) const;
 
   // Paints this control and everything inside it as on screen, onto a new fully
-  // transparent bitmap of Width x Height pixels (rounded), antialiased.
+  // transparent bitmap of Width x Height pixels (rounded), antialiased, one pixel per unit
+  // whatever the display scale. A bitmap of more than MaxScreenshotPixels pixels, or with a
+  // side above MaxScreenshotSide, raises EOutOfMemory "Out of memory" instead of taking
+  // unbounded memory.
   std::unique_ptr<TBitmap> MakeScreenshot();
+  // The same picture, but only the pixels of area (in the full screenshot's coordinates):
+  // a new area.width() x area.height() bitmap, transparent where area leaves the control.
+  std::unique_ptr<TBitmap> MakeScreenshot(const QRect& area);
+  static constexpr qint64 MaxScreenshotPixels = qint64(1) << 26;
+  static constexpr int MaxScreenshotSide = 32767;
 
   // Draws the control and its children in the painter's current coordinates, where the
   // control's own top-left corner is the origin. The painter's transform may carry a

@@ -31,6 +31,7 @@ VANTELO_EXCEPTION(EInvalidCast, Exception)         // an object of the wrong cla
 VANTELO_EXCEPTION(EArgumentException, Exception)   // an argument out of its domain
 VANTELO_EXCEPTION(EArgumentOutOfRangeException, EArgumentException)
 VANTELO_EXCEPTION(EMathError, Exception)
+VANTELO_EXCEPTION(EOutOfMemory, Exception)         // "Out of memory": a picture too big to hold
 VANTELO_EXCEPTION(EZeroDivide, EMathError)         // "Floating point division by zero"
 VANTELO_EXCEPTION(EInvalidOp, EMathError)          // "Invalid floating point operation"
 VANTELO_EXCEPTION(EStreamError, Exception)

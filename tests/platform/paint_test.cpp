@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/control.h"
+#include "platform/exception.h"
 #include "platform/layouts.h"
 #include "platform/shapes.h"
 
@@ -69,6 +70,24 @@ TEST(Screenshot, IsWidthByHeightPixelsFullyTransparent) {
   EXPECT_EQ(shot->Height(), 12);
   root->SetBounds(0, 0, 0, 5);
   EXPECT_TRUE(root->MakeScreenshot()->IsEmpty());
+}
+
+TEST(Screenshot, EnormousSizeRaisesInsteadOfTakingUnboundedMemory) {
+  auto root = Root(100000, 100000);
+  Add<TRectangle>(*root, 50000, 50000, 10, 10, Red);
+  try {
+    root->MakeScreenshot();
+    FAIL() << "no exception";
+  } catch (const EOutOfMemory& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Out of memory"));
+  }
+  // A part of it can still be had.
+  auto part = root->MakeScreenshot(QRect(49995, 49995, 20, 20));
+  ASSERT_EQ(part->Width(), 20);
+  ExpectClear(*part, 4, 4);
+  ExpectColor(*part, 5, 5, Red);
+  ExpectColor(*part, 14, 14, Red);
+  ExpectClear(*part, 15, 15);
 }
 
 TEST(Screenshot, DoesNotDependOnWhereTheRootSits) {
