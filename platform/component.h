@@ -23,8 +23,13 @@ class TComponent : public TPersistent {
   TComponent* Components(int index) const { return FComponents.at(static_cast<size_t>(index)); }
   TComponent* FindComponent(const QString& name) const;  // without regard to case
 
-  // Sent once to every object of a tree when reading it has ended.
-  virtual void Loaded() {}
+  // The reader calls BeginLoading on each object it creates, before setting its
+  // properties, and Loaded on every object of the tree when reading has ended. While
+  // loading, controls defer their layout, so that properties read one at a time are not
+  // laid out half-set. Overrides of Loaded call the inherited one first.
+  void BeginLoading() { FLoading = true; }
+  bool Loading() const { return FLoading; }
+  virtual void Loaded() { FLoading = false; }
 
  private:
   void InsertComponent(TComponent* component);
@@ -32,6 +37,7 @@ class TComponent : public TPersistent {
 
   QString FName;
   TComponent* FOwner = nullptr;
+  bool FLoading = false;
   std::vector<TComponent*> FComponents;  // owned; freed with this component
 };
 

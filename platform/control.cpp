@@ -94,7 +94,10 @@ void TControlSize::SetPlatformDefault(bool value) {
 }
 
 TControl::TControl(TComponent* owner) : TFmxObject(owner) {
-  FPosition.OnChange = [this] { ParentRealign(); };
+  FPosition.OnChange = [this] {
+    RememberDesign();
+    ParentRealign();
+  };
   FScale.OnChange = [this] { ParentRealign(); };
   FMargins.OnChange = [this] { ParentRealign(); };
   FPadding.OnChange = [this] { Realign(); };
@@ -125,18 +128,31 @@ void TControl::SetBounds(float x, float y, float width, float height) {
   FPosition.FY = y;
   FWidth = width;
   FHeight = height;
+  if (moved || resized) RememberDesign();
   if (resized) {
     FSize.FPlatformDefault = false;
-    if (LayoutSize() != previousLayout) RealignFrom(previousLayout);
+    if (LayoutSize() != previousLayout) Realign();
     Resize();
   }
   if (moved || resized) ParentRealign();
 }
 
+void TControl::RememberDesign() {
+  auto* parent = dynamic_cast<TControl*>(Parent());
+  FLayoutMemory.Valid = true;
+  FLayoutMemory.Design = QRectF(FPosition.FX, FPosition.FY, FWidth, FHeight);
+  FLayoutMemory.ParentReference = parent ? parent->LayoutSize() : QSizeF();
+}
+
+void TControl::Loaded() {
+  TFmxObject::Loaded();
+  Realign();
+}
+
 void TControl::SetAlign(TAlignLayout align) {
   if (FAlign == align) return;
   FAlign = align;
-  FLayoutMemory = {};
+  RememberDesign();
   if (auto* p = dynamic_cast<TControl*>(Parent())) p->Realign();
 }
 
@@ -170,16 +186,13 @@ QRectF TControl::ContentRect() const {
 }
 
 void TControl::Realign() {
-  RealignFrom(LayoutSize());
+  if (Loading()) return;  // Loaded lays the children out once the whole tree is read
+  Layout();
 }
 
-// Lays out the children. previous is the layout size before the change that caused the
-// layout (equal to the current size when nothing was resized); Scale-aligned
-// children follow the ratio of the two.
-//
-// Order: the Most- edges, then the ordinary edges, each taking its strip off the remaining
-// area in child order; then every other alignment inside what is left.
-void TControl::RealignFrom(QSizeF previous) {
+// Lays out the children: first the edges take their strips off the area (see below), then
+// every other alignment is placed inside what is left.
+void TControl::Layout() {
   if (FRealigning) return;
   FRealigning = true;
   struct Guard {
@@ -194,7 +207,6 @@ void TControl::RealignFrom(QSizeF previous) {
       aligned.push_back(c);
   if (aligned.empty()) return;
   const QSizeF now = LayoutSize();
-  const double previousWidth = previous.width(), previousHeight = previous.height();
 
   // Places a child with the given extent in this control's coordinates; the child's own
   // size is the extent divided by its scale.
@@ -210,10 +222,9 @@ void TControl::RealignFrom(QSizeF previous) {
     c.FPosition.FY = fy;
     c.FWidth = w;
     c.FHeight = h;
-    c.FLayoutMemory.Placed = QRectF(fx, fy, w, h);
     if (resized) {
       c.FSize.FPlatformDefault = false;
-      if (c.LayoutSize() != previousLayout) c.RealignFrom(previousLayout);
+      if (c.LayoutSize() != previousLayout) c.Realign();
       c.Resize();
     }
   };
@@ -222,16 +233,15 @@ void TControl::RealignFrom(QSizeF previous) {
   auto current = [](const TControl& c) {
     return QRectF(c.FPosition.FX, c.FPosition.FY, c.FWidth, c.FHeight);
   };
-  // The geometry a child was given by the user (as opposed to by this layout) is its
-  // design; a Scale or Fit child is always computed from its design, so that repeated
+  // The geometry a child was last given from outside this layout is its design (see
+  // RememberDesign); Scale and Fit children are always computed from it, so that repeated
   // resizing never accumulates rounding.
-  auto design = [&](TControl& c, double referenceW, double referenceH) -> TLayoutMemory& {
+  auto design = [&](TControl& c) -> TLayoutMemory& {
     TLayoutMemory& m = c.FLayoutMemory;
-    if (!m.Valid || m.Placed != current(c)) {
+    if (!m.Valid) {
       m.Valid = true;
       m.Design = current(c);
-      m.ParentReference = QSizeF(referenceW, referenceH);
-      m.Placed = current(c);
+      m.ParentReference = now;
     }
     return m;
   };
@@ -354,7 +364,7 @@ void TControl::RealignFrom(QSizeF previous) {
       case TAlignLayout::Fit:
       case TAlignLayout::FitLeft:
       case TAlignLayout::FitRight: {
-        const TLayoutMemory& m = design(*c, now.width(), now.height());
+        const TLayoutMemory& m = design(*c);
         const double dw = m.Design.width() * LayoutScale(c->FScale.X());
         const double dh = m.Design.height() * LayoutScale(c->FScale.Y());
         double w = 0, h = 0;
@@ -374,13 +384,13 @@ void TControl::RealignFrom(QSizeF previous) {
         break;
       }
       case TAlignLayout::Scale: {
-        TLayoutMemory& m = design(*c, previousWidth, previousHeight);
+        TLayoutMemory& m = design(*c);
         QRectF g = current(*c);
-        // Each axis follows the ratio of this control's new size to the size at which the
-        // design holds, computed from the design so that repeated resizing never drifts.
-        // A design taken while that size was 0 is not scaled: it holds from the new size on.
-        // A child that only this layout squeezed to nothing gets its place back when the
-        // size returns.
+        // Each axis is the design times the ratio of this control's size now to its size
+        // when the design was taken: the product of every resize's new-over-previous ratio,
+        // without the drift of multiplying step by step. A design taken while that size
+        // was 0 is not scaled: it holds from the present size on. A child that only this
+        // layout squeezed to nothing gets its place back when the size returns.
         auto axis = [](double& designPos, double& designLen, double& reference, double now,
                        double& pos, double& len) {
           if (reference == 0) {
@@ -415,6 +425,7 @@ void TControl::Resize() {
 
 void TControl::DoAddObject(TFmxObject* child) {
   TFmxObject::DoAddObject(child);
+  if (auto* c = dynamic_cast<TControl*>(child)) c->RememberDesign();
   Realign();
 }
 

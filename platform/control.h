@@ -160,8 +160,10 @@ class TControl : public TFmxObject {
   // device pixel ratio; everything is drawn as vectors at the device's resolution.
   void PaintTo(QPainter& painter);
 
-  // Lays the children out again as their alignments say.
+  // Lays the children out again as their alignments say; deferred while loading.
   virtual void Realign();
+  // Loading has ended: the children are laid out for the first time.
+  void Loaded() override;
 
   std::function<void(TControl&)> OnResize;
 
@@ -175,9 +177,6 @@ class TControl : public TFmxObject {
   virtual QSizeF LayoutSize() const { return {FWidth, FHeight}; }
   // The area in which the children are laid out: LayoutSize less Padding.
   QRectF ContentRect() const;
-  // Lays the children out after LayoutSize changed from previous (Scale children follow
-  // the ratio).
-  void RealignFrom(QSizeF previous);
   // Called after every change of size; fires OnResize.
   virtual void Resize();
   void DoAddObject(TFmxObject* child) override;
@@ -190,14 +189,16 @@ class TControl : public TFmxObject {
 
  private:
   friend class TControlSize;
-  // Where a Scale- or Fit-aligned control was last put by its parent, and what it was
-  // designed as; see the layout code.
+  // The geometry a control was last given from outside its parent's layout (by code or
+  // by the reader), and its parent's layout size at that moment. Scale and Fit children
+  // are computed from it.
   struct TLayoutMemory {
     bool Valid = false;
-    QRectF Placed;           // geometry the parent last gave the control
-    QRectF Design;           // the control's own geometry at the reference parent size
-    QSizeF ParentReference;  // the parent size at which Design holds
+    QRectF Design;
+    QSizeF ParentReference;
   };
+  void RememberDesign();
+  void Layout();
 
   TPosition FPosition;
   TControlSize FSize{*this};

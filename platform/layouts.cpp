@@ -3,16 +3,20 @@
 #include <QPainter>
 #include <cmath>
 
-void TScaledLayout::SetOriginalWidth(float value) { SetOriginalSize(value, FOriginalHeight); }
+void TScaledLayout::SetOriginalWidth(float value) {
+  SetOriginalSize(value, FOriginalHeight);
+}
 
-void TScaledLayout::SetOriginalHeight(float value) { SetOriginalSize(FOriginalWidth, value); }
+void TScaledLayout::SetOriginalHeight(float value) {
+  SetOriginalSize(FOriginalWidth, value);
+}
 
 void TScaledLayout::SetOriginalSize(float width, float height) {
   const QSizeF previous = LayoutSize();
   FOriginalFixed = true;
   FOriginalWidth = std::isfinite(width) && width > 0 ? width : 0;
   FOriginalHeight = std::isfinite(height) && height > 0 ? height : 0;
-  if (LayoutSize() != previous) RealignFrom(previous);
+  if (LayoutSize() != previous) Realign();
 }
 
 QSizeF TScaledLayout::LayoutSize() const {

@@ -258,6 +258,38 @@ TEST(AlignFit, ViewBoxWithScaleChildrenKeepsDrawingInPlace) {
   }
 }
 
+// Builds a tree the way the reader does: each object is created, marked as loading, added
+// to its parent, and then its properties are set one at a time; Loaded goes to every
+// object at the end, root first.
+TEST(Loading, LayoutWaitsUntilTheWholeTreeIsRead) {
+  TLayout root;  // no size written: it keeps its default 50 x 50
+  root.BeginLoading();
+  auto* viewBox = new TLayout;
+  viewBox->BeginLoading();
+  viewBox->SetParent(&root);
+  viewBox->SetAlign(TAlignLayout::Fit);
+  viewBox->Size().SetWidth(200);  // one side at a time, as written
+  viewBox->Size().SetHeight(100);
+  auto* shape = new TLayout;
+  shape->BeginLoading();
+  shape->SetParent(viewBox);
+  shape->SetAlign(TAlignLayout::Scale);
+  shape->Position().SetX(100);
+  shape->Position().SetY(20);
+  shape->Size().SetWidth(50);
+  shape->Size().SetHeight(60);
+  // Nothing is laid out yet: the values are those written.
+  ExpectRect(*viewBox, {0, 0, 200, 100});
+  for (TComponent* c : std::vector<TComponent*>{&root, viewBox, shape}) c->Loaded();
+
+  // The 2:1 view box fitted into 50 x 50, and the shape scaled with it.
+  ExpectRect(*viewBox, {0, 12.5f, 50, 25});
+  ExpectRect(*shape, {25, 5, 12.5f, 15});
+  root.SetBounds(0, 0, 400, 200);
+  ExpectRect(*viewBox, {0, 0, 400, 200});
+  ExpectRect(*shape, {200, 40, 100, 120});
+}
+
 TEST(ControlSize, PlatformDefaultReportsTheClassDefault) {
   TLayout c;
   EXPECT_TRUE(c.Size().PlatformDefault());
