@@ -499,13 +499,15 @@ void TControl::PaintChildren(QPainter& painter) {
       continue;
     painter.save();
     painter.translate(x, y);
-    painter.scale(sx, sy);
     if (angle != 0) {
-      const QPointF centre(child->FWidth / 2.0, child->FHeight / 2.0);
+      // About the centre of the scaled control, so that a control scaled unevenly turns
+      // as a whole instead of being sheared.
+      const QPointF centre(child->FWidth * sx / 2.0, child->FHeight * sy / 2.0);
       painter.translate(centre);
       painter.rotate(std::fmod(angle, 360.f));
       painter.translate(-centre);
     }
+    painter.scale(sx, sy);
     child->PaintTo(painter);
     painter.restore();
   }

@@ -14,6 +14,8 @@ constexpr float MaxThickness = 1e5f;
 // A tiled path repeats at most this many times; a tile so small that more would be
 // needed is not drawn.
 constexpr double MaxTiles = 10000;
+// An outline is cut into at most this many dash periods.
+constexpr double MaxDashes = 1e5;
 // The cubic control distance that approximates a quarter circle.
 constexpr double Kappa = 0.5522847498;
 
@@ -45,6 +47,16 @@ void TShape::StrokePath(QPainter& painter, const QPainterPath& outline) const {
   QPen pen = FStroke.ToQPen(ShapeRect());
   if (pen.style() == Qt::NoPen) return;
   pen.setWidthF(std::min(pen.widthF(), static_cast<qreal>(MaxThickness)));
+  if (pen.style() == Qt::CustomDashLine) {
+    // An outline much longer than the shape (a path drawn as written) could still be cut
+    // into millions of dashes; such an outline is drawn solid.
+    double period = 0;
+    for (qreal d : pen.dashPattern()) period += d;
+    period *= pen.widthF();
+    const double length = outline.length();
+    if (!(period > 0) || !std::isfinite(length) || length / period > MaxDashes)
+      pen.setStyle(Qt::SolidLine);
+  }
   painter.strokePath(outline, pen);
 }
 
@@ -57,8 +69,10 @@ QPainterPath TRectangle::RoundedOutline(const QRectF& rect, float xRadius, float
                                         TCorners corners, TCornerType type) {
   QPainterPath path;
   if (!FiniteRect(rect)) return path;
-  const double rx = std::isfinite(xRadius) ? std::min<double>(std::abs(xRadius), rect.width() / 2) : 0;
-  const double ry = std::isfinite(yRadius) ? std::min<double>(std::abs(yRadius), rect.height() / 2) : 0;
+  const double rx =
+      std::isfinite(xRadius) ? std::min<double>(std::abs(xRadius), rect.width() / 2) : 0;
+  const double ry =
+      std::isfinite(yRadius) ? std::min<double>(std::abs(yRadius), rect.height() / 2) : 0;
   if (rx <= 0 || ry <= 0 || (corners & AllCorners) == 0) {
     path.addRect(rect);
     return path;
@@ -80,18 +94,26 @@ QPainterPath TRectangle::RoundedOutline(const QRectF& rect, float xRadius, float
   for (const Corner& c : list) {
     const bool shaped = corners & SetOf(c.Which);
     if (!shaped) {
-      if (first) path.moveTo(c.At); else path.lineTo(c.At);
+      if (first)
+        path.moveTo(c.At);
+      else
+        path.lineTo(c.At);
       first = false;
       continue;
     }
-    if (first) path.moveTo(c.In); else path.lineTo(c.In);
+    if (first)
+      path.moveTo(c.In);
+    else
+      path.lineTo(c.In);
     first = false;
     const QPointF inner = c.In + c.Out - c.At;  // the corner point mirrored inwards
     switch (type) {
       case TCornerType::Round:
         path.cubicTo(c.In + (c.At - c.In) * Kappa, c.Out + (c.At - c.Out) * Kappa, c.Out);
         break;
-      case TCornerType::Bevel: path.lineTo(c.Out); break;
+      case TCornerType::Bevel:
+        path.lineTo(c.Out);
+        break;
       case TCornerType::InnerRound:
         path.cubicTo(c.In + (inner - c.In) * Kappa, c.Out + (inner - c.Out) * Kappa, c.Out);
         break;
@@ -145,7 +167,8 @@ void TCircle::Paint(QPainter& painter) {
   const QRectF rect = ShapeRect();
   const double side = std::min(rect.width(), rect.height());
   QPainterPath outline;
-  outline.addEllipse(QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side));
+  outline.addEllipse(
+      QRectF(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side));
   FillAndStroke(painter, outline);
 }
 
@@ -168,9 +191,13 @@ QPainterPath TPie::Outline(bool slice) const {
   return path;
 }
 
-void TPie::Paint(QPainter& painter) { FillAndStroke(painter, Outline(true)); }
+void TPie::Paint(QPainter& painter) {
+  FillAndStroke(painter, Outline(true));
+}
 
-void TArc::Paint(QPainter& painter) { StrokePath(painter, Outline(false)); }
+void TArc::Paint(QPainter& painter) {
+  StrokePath(painter, Outline(false));
+}
 
 void TLine::Paint(QPainter& painter) {
   const double half = std::min(Stroke().DrawnThickness(), MaxThickness) / 2.0;
@@ -246,15 +273,23 @@ void TPath::Paint(QPainter& painter) {
   const QRectF rect = ShapeRect();
   const QRectF bounds = outline.boundingRect();
   if (!(bounds.width() > 0) || !(bounds.height() > 0)) return;
+  // Only the tiles that reach the device (and the clip) are drawn.
   QRectF visible = rect;
   if (painter.hasClipping()) visible &= painter.clipBoundingRect();
+  if (const QPaintDevice* device = painter.device()) {
+    bool invertible = false;
+    const QTransform toLocal = painter.worldTransform().inverted(&invertible);
+    if (!invertible) return;
+    visible &= toLocal.mapRect(QRectF(0, 0, device->width(), device->height()));
+  }
   if (visible.isEmpty()) return;
   const double stepX = bounds.width(), stepY = bounds.height();
   const double firstX = std::floor((visible.left() - rect.left()) / stepX);
   const double lastX = std::ceil((visible.right() - rect.left()) / stepX);
   const double firstY = std::floor((visible.top() - rect.top()) / stepY);
   const double lastY = std::ceil((visible.bottom() - rect.top()) / stepY);
-  if (!std::isfinite(firstX + lastX + firstY + lastY) || (lastX - firstX) * (lastY - firstY) > MaxTiles)
+  if (!std::isfinite(firstX + lastX + firstY + lastY) ||
+      (lastX - firstX) * (lastY - firstY) > MaxTiles)
     return;
   const QPainterPath origin = outline.translated(rect.topLeft() - bounds.topLeft());
   painter.save();

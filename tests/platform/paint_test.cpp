@@ -161,6 +161,18 @@ TEST(Paint, PositionScaleAndRotation) {
   ExpectColor(*shot, 15, 19, Blue);
   ExpectClear(*shot, 11, 16);
   ExpectClear(*shot, 18, 16);
+
+  // Scaled unevenly and turned: the scaled 20 x 10 rectangle turns as a whole about its
+  // centre (15, 15), standing 10 wide and 20 high.
+  auto both = Root(30, 30);
+  auto* r = Add<TRectangle>(*both, 5, 10, 10, 10, Red);
+  r->Scale().SetPoint({2, 1});
+  r->SetRotationAngle(90);
+  shot = both->MakeScreenshot();
+  ExpectColor(*shot, 10, 5, Red);
+  ExpectColor(*shot, 19, 24, Red);
+  ExpectClear(*shot, 7, 15);
+  ExpectClear(*shot, 22, 15);
 }
 
 TEST(Paint, OpacityBlendsTheControlWithItsChildrenAsOneLayer) {
@@ -379,6 +391,11 @@ TEST(PathWrap, FitIsCentredStretchFillsOriginalStaysTileRepeats) {
         ExpectColor(*shot, tx + 1, ty + 1, Red);
         ExpectClear(*shot, tx + 5, ty + 5);
       }
+    // A shape far bigger than the picture still draws the tiles that show.
+    path->SetBounds(0, 0, 6e6f, 6e6f);
+    shot = root->MakeScreenshot();
+    ExpectColor(*shot, 13, 7, Red);
+    ExpectClear(*shot, 17, 11);
   }
 }
 
@@ -433,6 +450,14 @@ TEST(Paint, EnormousAndNonFiniteValuesStayBounded) {
   g->Stroke().SetKind(TBrushKind::Solid);
   g->Stroke().SetDash(TStrokeDash::Custom);
   g->Stroke().SetCustomDash({1e30f, nan, -1, 2});
+  // Drawn as written, an outline far longer than its shape, with a fine dash.
+  auto* h = Add<TPath>(*root, 0, 0, 50, 50, Green);
+  h->Data().MoveTo({0, 0});
+  h->Data().LineTo({1e9f, 1e9f});
+  h->Data().LineTo({0, 1e9f});
+  h->SetWrapMode(TPathWrapMode::Original);
+  h->Stroke().SetKind(TBrushKind::Solid);
+  h->Stroke().SetDash(TStrokeDash::Dot);
   auto shot = root->MakeScreenshot();
   EXPECT_EQ(shot->Width(), 50);
 }
