@@ -151,23 +151,30 @@ TBitmap::TBitmap(int width, int height) {
 }
 
 void TBitmap::SetSize(int width, int height) {
-  if (width <= 0 || height <= 0) {
-    FImage = QImage();
-    return;
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  QImage image;
+  if (width > 0 && height > 0) {
+    image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap size too big."));
+    image.fill(Qt::transparent);
   }
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) throw EInvalidGraphic(QStringLiteral("Bitmap size too big."));
-  image.fill(Qt::transparent);
   FImage = std::move(image);
+  FWidth = width;
+  FHeight = height;
 }
 
 void TBitmap::SetImage(const QImage& image) {
   FImage = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   FImage.setDevicePixelRatio(1);
+  FWidth = FImage.width();
+  FHeight = FImage.height();
 }
 
 void TBitmap::CopyFromBitmap(const TBitmap& source) {
   FImage = source.FImage.copy();
+  FWidth = source.FWidth;
+  FHeight = source.FHeight;
 }
 
 void TBitmap::CopyFromBitmap(const TBitmap& source, const QRect& sourceRect,
@@ -215,6 +222,9 @@ void TBitmap::SaveToFile(const QString& fileName) const {
         Format(QStringLiteral("Cannot create file \"%s\". %s"), {fileName, file.errorString()}));
   // Straight alpha on disk; a format with alpha makes the PNG encoder write RGBA.
   QImageWriter writer(&file, format);
+  // A middle compression level keeps most of the default's size saving at about a third of
+  // its time, which the large launch pictures notice.
+  if (format == "png") writer.setQuality(50);
   if (!writer.write(FImage.convertToFormat(QImage::Format_ARGB32))) {
     file.cancelWriting();
     SaveFailed();

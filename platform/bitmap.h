@@ -16,11 +16,14 @@ class TBitmap : public TPersistent {
   TBitmap(int width, int height);  // fully transparent
   QString ClassName() const override { return QStringLiteral("TBitmap"); }
 
-  int Width() const { return FImage.width(); }
-  int Height() const { return FImage.height(); }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  // No pixels: a side is zero. Each side is kept even then, so that setting the width and
+  // then the height of an empty bitmap gives storage of both.
   bool IsEmpty() const { return FImage.isNull(); }
 
-  // New pixel storage of the given size, fully transparent; a zero or negative side empties.
+  // New pixel storage of the given size, fully transparent; a zero or negative side (taken
+  // as zero) leaves no pixels.
   // Raises EInvalidGraphic when the storage cannot be had.
   void SetSize(int width, int height);
   void SetWidth(int width) { SetSize(width, Height()); }
@@ -54,4 +57,6 @@ class TBitmap : public TPersistent {
 
  private:
   QImage FImage;
+  int FWidth = 0;
+  int FHeight = 0;
 };

@@ -34,10 +34,14 @@ int StrToInt(const QString& text) {
   for (; i < n; ++i) {
     const char16_t c = text[i].unicode();
     int digit;
-    if (c >= u'0' && c <= u'9') digit = c - u'0';
-    else if (base == 16 && c >= u'a' && c <= u'f') digit = c - u'a' + 10;
-    else if (base == 16 && c >= u'A' && c <= u'F') digit = c - u'A' + 10;
-    else return fail();
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (base == 16 && c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (base == 16 && c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    else
+      return fail();
     value = value * base + digit;
     // Hexadecimal may spell a negative number through its top bit, as $FFFFFFFF is -1.
     const qint64 max = base == 16 && !negative ? qint64(0xFFFFFFFF) : limit;
@@ -48,10 +52,25 @@ int StrToInt(const QString& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-int Round(double value) {
-  if (!std::isfinite(value) || value >= 2147483647.5 || value < -2147483648.5)
-    throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
-  return static_cast<int>(std::nearbyint(value));  // the default rounding mode is to-even
+namespace {
+
+[[noreturn]] void InvalidOp() {
+  throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
+}
+
+}  // namespace
+
+int Round(long double value) {
+  if (!std::isfinite(value) || value >= 2147483647.5 || value < -2147483648.5) InvalidOp();
+  return static_cast<int>(std::nearbyintl(value));  // the default rounding mode is to-even
+}
+
+long double Divide(long double dividend, long double divisor) {
+  if (divisor == 0) {
+    if (dividend == 0 || std::isnan(dividend)) InvalidOp();
+    throw EZeroDivide(QStringLiteral("Floating point division by zero"));
+  }
+  return dividend / divisor;
 }
 
 QString Trim(const QString& text) {

@@ -84,6 +84,10 @@ TEST(TBitmapResize, EmptyBitmapJustTakesTheSize) {
   ExpectPlaced(b, {}, 0);
   b.Resize(0, 5);
   EXPECT_TRUE(b.IsEmpty());
+  EXPECT_EQ(b.Height(), 5);  // each side is kept, so width then height gives storage
+  b.SetWidth(2);
+  ASSERT_FALSE(b.IsEmpty());
+  EXPECT_EQ(b.Image().size(), QSize(2, 5));
 }
 
 TEST(TBitmapResize, LargeReductionAveragesEverySourcePixel) {

@@ -106,6 +106,23 @@ TEST(Round, RefusesWhatNoIntegerHolds) {
   }
 }
 
+TEST(Divide, RaisesForZeroDivisors) {
+  EXPECT_EQ(Divide(3, 2), 1.5L);
+  EXPECT_EQ(Round(Divide(470, 1024 / 768.0)), 353);  // the double ratio lifts it off the tie
+  try {
+    Divide(5, 0);
+    ADD_FAILURE() << "divided";
+  } catch (const EZeroDivide& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Floating point division by zero"));
+  }
+  try {
+    Divide(0, 0);
+    ADD_FAILURE() << "divided";
+  } catch (const EInvalidOp& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Invalid floating point operation"));
+  }
+}
+
 TEST(Trim, DropsControlCharactersAndSpacesAtBothEnds) {
   EXPECT_EQ(Trim(QStringLiteral(" \t\r\n 640   1136 \x01")), QStringLiteral("640   1136"));
   EXPECT_EQ(Trim(QStringLiteral("   ")), QString());
