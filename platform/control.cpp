@@ -35,9 +35,12 @@ double LayoutScale(float s) {
   return std::isfinite(s) && s > 0 ? s : 1.0;
 }
 
-// Layers bigger than this many pixels are not worth the memory; such a translucent
-// control is drawn with plain painter opacity instead.
-constexpr qint64 MaxLayerPixels = qint64(16) << 20;
+// Translucent controls inside translucent controls each hold a layer while their children
+// paint; past this many pixels in all, a translucent control is drawn with plain painter
+// opacity instead, so that deep nesting cannot take unbounded memory.
+constexpr qint64 MaxLayerPixels = qint64(32) << 20;
+// Pixels of the layers being painted into at the moment (one thread paints).
+qint64 LiveLayerPixels = 0;
 
 bool FiniteTransform(const QTransform& t) {
   for (double v : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
@@ -464,7 +467,8 @@ void TControl::PaintTo(QPainter& painter) {
   if (painter.hasClipping())
     area &= painter.deviceTransform().mapRect(painter.clipBoundingRect()).toAlignedRect();
   if (area.isEmpty()) return;
-  if (qint64(area.width()) * area.height() > MaxLayerPixels) {
+  const qint64 layerPixels = qint64(area.width()) * area.height();
+  if (LiveLayerPixels + layerPixels > MaxLayerPixels) {
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     paintAll(painter);
@@ -472,10 +476,21 @@ void TControl::PaintTo(QPainter& painter) {
     return;
   }
   QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (layer.isNull()) return;
   layer.fill(Qt::transparent);
   {
+    struct Budget {
+      qint64 pixels;
+      explicit Budget(qint64 n) : pixels(n) { LiveLayerPixels += n; }
+      ~Budget() { LiveLayerPixels -= pixels; }
+    } budget(layerPixels);
     QPainter lp(&layer);
     lp.setRenderHints(painter.renderHints());
+    // The layer keeps the clip of the painter it stands in for (ClipChildren of an
+    // ancestor, turned or not).
+    if (painter.hasClipping())
+      lp.setClipPath(
+          painter.deviceTransform().map(painter.clipPath()).translated(-area.x(), -area.y()));
     lp.setTransform(painter.deviceTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
     paintAll(lp);
   }

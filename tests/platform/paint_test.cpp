@@ -190,6 +190,33 @@ TEST(Paint, OpacityBlendsTheControlWithItsChildrenAsOneLayer) {
   EXPECT_NEAR(Pixel(*shot, 1, 5).alpha(), 128, 2);
 }
 
+TEST(Paint, DeeplyNestedTranslucentControlsStayBounded) {
+  auto root = Root(2000, 2000);
+  TControl* parent = root.get();
+  for (int i = 0; i < 200; ++i) {
+    auto* group = Add<TRectangle>(*parent, 0, 0, 2000, 2000, TAlphaColors::Null);
+    group->SetOpacity(0.99f);
+    parent = group;
+  }
+  Add<TRectangle>(*parent, 0, 0, 10, 10, Red);
+  auto shot = root->MakeScreenshot();
+  EXPECT_GT(Pixel(*shot, 5, 5).alpha(), 0);
+  EXPECT_EQ(Pixel(*shot, 5, 5).red(), 255);
+}
+
+TEST(Paint, TranslucentChildKeepsATurnedClip) {
+  auto root = Root(20, 20);
+  auto* box = Add<TRectangle>(*root, 5, 5, 10, 10, TAlphaColors::Null);
+  box->SetRotationAngle(45);
+  box->SetClipChildren(true);
+  auto* inner = Add<TRectangle>(*box, -10, -10, 30, 30, Red);
+  inner->SetOpacity(0.5f);
+  auto shot = root->MakeScreenshot();
+  EXPECT_NEAR(Pixel(*shot, 10, 10).alpha(), 128, 2);
+  // A corner of the unturned square lies outside the turned one.
+  ExpectClear(*shot, 5, 5);
+}
+
 TEST(Paint, ClipChildrenCutsAtTheControlsRectangle) {
   for (bool clip : {false, true}) {
     SCOPED_TRACE(clip);
