@@ -31,7 +31,7 @@ TComponent::~TComponent() {
 void TComponent::SetName(const QString& name) {
   if (name == FName) return;
   if (!name.isEmpty() && !IsValidIdent(name))
-    throw EComponentError(Format(QStringLiteral("'%s' is not a valid component name"), {name}));
+    throw EComponentError(Format(QStringLiteral("''%s'' is not a valid component name"), {name}));
   if (!name.isEmpty() && FOwner) {
     TComponent* other = FOwner->FindComponent(name);
     if (other && other != this)

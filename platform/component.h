@@ -14,7 +14,7 @@ class TComponent : public TPersistent {
   QString ClassName() const override { return QStringLiteral("TComponent"); }
 
   const QString& Name() const { return FName; }
-  // Raises EComponentError "'%s' is not a valid component name" for a name that is not an
+  // Raises EComponentError "''%s'' is not a valid component name" for a name that is not an
   // identifier and "A component named %s already exists" for a name taken in the owner.
   void SetName(const QString& name);
 

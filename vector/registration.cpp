@@ -1,3 +1,12 @@
 #include "vector/registration.h"
 
-void RegisterVectorClasses() {}
+#include "platform/platform_classes.h"
+#include "vector/scaled_layout_container.h"
+
+void RegisterVectorClasses() {
+  RegisterPlatformClasses();
+  RegisterScaledLayoutContainer();
+  RegisterClass(ClassOf<TImageList>());
+  RegisterClass(ClassOf<TStyleBook>());
+  RegisterClass(ClassOf<TScaledLayoutContainer>());
+}

@@ -1,5 +1,7 @@
 #include "vector/scaled_layout_container.h"
 
+#include "platform/platform_classes.h"
+
 void TScaledLayoutContainer::SetWrapMode(TWrapMode value) {
   FWrapMode = value;
   Resize();
@@ -29,4 +31,19 @@ void TScaledLayoutContainer::Resize() {
   }
   Realign();
   TLayout::Resize();
+}
+
+template <>
+const TClass& ClassOf<TScaledLayoutContainer>() {
+  static const TEnumInfo wrapModeInfo{QStringLiteral("TWrapMode"),
+                                      {QStringLiteral("Fit"), QStringLiteral("Stretch")}};
+  static const TClass cls(QStringLiteral("TScaledLayoutContainer"), &ClassOf<TLayout>(),
+                          &CreateInstance<TScaledLayoutContainer>,
+                          {Published::Enumeration(QStringLiteral("WrapMode"), wrapModeInfo,
+                                                  &TScaledLayoutContainer::SetWrapMode)});
+  return cls;
+}
+
+void RegisterScaledLayoutContainer() {
+  RegisterFmxClasses({&ClassOf<TScaledLayoutContainer>()});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/class_registry.h"
 #include "platform/layouts.h"
 
 enum class TWrapMode : uint8_t { Fit, Stretch };
@@ -26,3 +27,9 @@ class TScaledLayoutContainer : public TLayout {
  private:
   TWrapMode FWrapMode = TWrapMode::Fit;
 };
+
+template <>
+const TClass& ClassOf<TScaledLayoutContainer>();
+
+// Makes the class creatable from component text; part of the start-up registration.
+void RegisterScaledLayoutContainer();
