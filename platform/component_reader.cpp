@@ -399,6 +399,7 @@ class TReader {
     const TClass& cls = FRegistry.FindComponentClass(text.ClassName);
     std::unique_ptr<TComponent> root(cls.Create(nullptr));
     FRoot = root.get();
+    FRoot->BeginLoading();
     FLoaded.push_back(FRoot);
     FRoot->SetName(text.Name);
     ReadBlock(*FRoot, cls, text);
@@ -439,6 +440,7 @@ class TReader {
   void ReadChild(TComponent& parent, const TTextObject& text) {
     const TClass& cls = FRegistry.FindComponentClass(text.ClassName);
     TComponent* component = cls.Create(FRoot);  // owned by the root from here on
+    component->BeginLoading();
     FLoaded.push_back(component);
     component->SetName(text.Name);
     auto* fmxParent = dynamic_cast<TFmxObject*>(&parent);

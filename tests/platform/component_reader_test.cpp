@@ -536,7 +536,10 @@ class TProbe : public TFmxObject {
   explicit TProbe(TComponent* owner) : TFmxObject(owner) { ++gLiveProbes; }
   ~TProbe() override { --gLiveProbes; }
   QString ClassName() const override { return QStringLiteral("TProbe"); }
-  void Loaded() override { LoadedAtEnd = Buddy != nullptr || !ExpectBuddy; }
+  void Loaded() override {
+    TFmxObject::Loaded();
+    LoadedAtEnd = Buddy != nullptr || !ExpectBuddy;
+  }
   void SetBuddy(TProbe* buddy) { Buddy = buddy; }
   void SetExpectBuddy(bool value) { ExpectBuddy = value; }
   void SetFail(bool value) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -286,6 +287,41 @@ TEST_F(ComponentHelper, TextOutsideLatinSurvivesTheTrip) {
   lone[lone.indexOf(u'?')] = QChar(0xD800);
   root = TComponentHelper::CreateFromDfmString(lone);
   EXPECT_EQ(dynamic_cast<TText&>(*root).Text().size(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing that the vector page starts with.
+TEST_F(ComponentHelper, TheSampleDrawingLoadsWithItsStructure) {
+  QFile file(QStringLiteral(":/drawings/sample_drawing.txt"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  std::unique_ptr<TComponent> root =
+      TComponentHelper::CreateFromDfmString(QString::fromUtf8(file.readAll()));
+  auto& container = dynamic_cast<TLayout&>(*root);
+  EXPECT_EQ(container.Name(), QStringLiteral("FVectorContainer"));
+  EXPECT_EQ(container.Position().Point(), QPointF(224, 142));
+  EXPECT_EQ(container.TabOrder(), 1);
+  ASSERT_EQ(container.ChildrenCount(), 1);
+  auto& viewBox = dynamic_cast<TLayout&>(*container.Children(0));
+  EXPECT_EQ(viewBox.Name(), QStringLiteral("FViewBox"));
+  EXPECT_EQ(viewBox.Align(), TAlignLayout::Fit);
+  const TAlphaColor kFills[] = {0xFFABEAD1, 0xFFFBB03B, 0xFFFBB03B, 0xFFF7931E,
+                                0xFFF7931E, 0xFFFFFFFF, 0xFFE6E6E6};
+  ASSERT_EQ(viewBox.ChildrenCount(), 7);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    auto& path = dynamic_cast<TPath&>(*viewBox.Children(i));
+    EXPECT_EQ(path.Name(), QString());
+    EXPECT_EQ(path.Align(), TAlignLayout::Scale);
+    EXPECT_EQ(path.Fill().Color(), kFills[i]);
+    EXPECT_FALSE(path.HitTest());
+    EXPECT_EQ(path.Stroke().Kind(), TBrushKind::None);
+    EXPECT_EQ(path.WrapMode(), TPathWrapMode::Fit);
+    EXPECT_GT(path.Data().Count(), 3);
+    EXPECT_EQ(path.Data().Points().back().Kind, TPathPointKind::Close);
+  }
 }
 
 }  // namespace
