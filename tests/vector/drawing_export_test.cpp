@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cmath>
+#include <memory>
+
+#include "engine/icon_converter.h"
+#include "platform/layouts.h"
+#include "platform/shapes.h"
+
+// A drawing of our own, shaped like the drawings the vector page exports (a root, a square
+// view box aligned Fit, shapes aligned Scale), exported with the converter at every size of
+// both lists.
+
+namespace {
+
+constexpr QRgb Blue = 0xFF1D3557, Red = 0xFFE63946, Green = 0xFF2A9D8F;
+
+template <class T>
+T* AddShape(TControl& parent, float x, float y, float w, float h, QRgb fill) {
+  auto* shape = new T;
+  shape->SetParent(&parent);
+  shape->SetAlign(TAlignLayout::Scale);
+  shape->SetBounds(x, y, w, h);
+  shape->Fill().SetColor(fill);
+  shape->Stroke().SetKind(TBrushKind::None);
+  return shape;
+}
+
+// In 100 x 100 units: a blue ground, a red disc of diameter 20 in the middle and a green
+// triangle in the top-left quarter, its outline written in units of its own.
+struct TDrawing {
+  TLayout Host;  // the preview area that holds the root, aligned Client: square, so that
+                 // Cut keeps a square root and covers every size with the drawing
+  TLayout* Root;
+
+  TDrawing() {
+    Host.SetBounds(0, 0, 200, 200);
+    Root = new TLayout;
+    Root->SetBounds(224, 142, 100, 100);
+    auto* viewBox = new TLayout;
+    viewBox->SetParent(Root);
+    viewBox->SetAlign(TAlignLayout::Fit);
+    viewBox->SetBounds(0, 0, 100, 100);
+    AddShape<TRectangle>(*viewBox, 0, 0, 100, 100, Blue);
+    AddShape<TEllipse>(*viewBox, 40, 40, 20, 20, Red);
+    auto* triangle = AddShape<TPath>(*viewBox, 10, 10, 20, 20, Green);
+    triangle->Data().MoveTo({0, 0});
+    triangle->Data().LineTo({1000, 0});
+    triangle->Data().LineTo({0, 1000});
+    triangle->Data().ClosePath();
+    triangle->SetWrapMode(TPathWrapMode::Fit);
+    // Built at its own size, then shown: the host lays it out.
+    Root->SetParent(&Host);
+    Root->SetAlign(TAlignLayout::Client);
+  }
+};
+
+// Where the red disc lies along a row or a column through the picture's centre: the first
+// and last pixel that is mostly red.
+std::pair<int, int> RedSpan(const QImage& image, bool horizontal) {
+  const int n = horizontal ? image.width() : image.height();
+  int first = -1, last = -1;
+  for (int i = 0; i < n; ++i) {
+    const QRgb p =
+        horizontal ? image.pixel(i, image.height() / 2) : image.pixel(image.width() / 2, i);
+    if (qRed(p) > 200 && qBlue(p) < 128) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  return {first, last};
+}
+
+void ExpectSameDrawing(const QImage& image, int side, const QString& name) {
+  SCOPED_TRACE(name.toStdString());
+  // Opaque everywhere: the ground covers the whole picture, with no bands and no seams.
+  for (QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
+                   QPoint(image.width() - 1, image.height() - 1)})
+    EXPECT_EQ(qAlpha(image.pixel(p)), 255) << p.x() << "," << p.y();
+  // The disc is round, in the middle, and 20% of the drawing's side across.
+  const auto [left, right] = RedSpan(image, true);
+  const auto [top, bottom] = RedSpan(image, false);
+  const double across = side * 0.2;
+  EXPECT_NEAR(right - left + 1, across, 2);
+  EXPECT_NEAR(bottom - top + 1, across, 2);
+  EXPECT_NEAR((left + right + 1) / 2.0, image.width() / 2.0, 1.5);
+  EXPECT_NEAR((top + bottom + 1) / 2.0, image.height() / 2.0, 1.5);
+  // Sharp: from the ground to the disc in at most two pixels.
+  int blended = 0;
+  for (int x = std::max(0, left - 4); x < left; ++x) {
+    const QRgb p = image.pixel(x, image.height() / 2);
+    if (qRed(p) > qRed(Blue) + 8) ++blended;
+  }
+  EXPECT_LE(blended, 2);
+}
+
+TEST(DrawingExport, EverySizeOfBothListsIsTheSameDrawing) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TDrawing drawing;
+  const QRectF before(drawing.Root->Position().Point(),
+                      QSizeF(drawing.Root->Width(), drawing.Root->Height()));
+
+  for (TResizeType type : {TResizeType::Fit, TResizeType::Cut}) {
+    const TImageSizes sizes =
+        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes());
+    TIconConverter converter;
+    converter.SetSource(drawing.Root);
+    converter.SetOutputDir(dir.path());
+    converter.SetOutputResolutions(sizes);
+    converter.SetResizeType(type);
+    converter.Export();
+
+    for (const TImageSize& size : sizes) {
+      const QString name = size.FileName();
+      const QImage image(QDir(dir.path()).filePath(name));
+      ASSERT_FALSE(image.isNull()) << name.toStdString();
+      EXPECT_EQ(image.width(), size.Width) << name.toStdString();
+      EXPECT_EQ(image.height(), size.Height) << name.toStdString();
+      EXPECT_TRUE(image.hasAlphaChannel()) << name.toStdString();
+      // Fit lays the drawing out at the size: a centred square of the shorter side. Cut
+      // covers the size with it and cuts the overhang: a square of the longer side.
+      const int side = type == TResizeType::Fit ? std::min(size.Width, size.Height)
+                                                : std::max(size.Width, size.Height);
+      ExpectSameDrawing(image, side, name);
+    }
+    // Aligned Client in its host again, at the size it had.
+    EXPECT_EQ(drawing.Root->Align(), TAlignLayout::Client);
+    EXPECT_EQ(QRectF(drawing.Root->Position().Point(),
+                     QSizeF(drawing.Root->Width(), drawing.Root->Height())),
+              before);
+  }
+  // The largest launch image is rows 483..1724 of a 2208 x 2208 drawing: of the triangle
+  // (10..30 units, 221..662 px) only the lower tip shows, at the top left.
+  const QImage large(QDir(dir.path()).filePath(QStringLiteral("2208 1242.png")));
+  EXPECT_EQ(large.pixel(300, 10), Green);
+  EXPECT_EQ(large.pixel(500, 10), Blue);
+  EXPECT_EQ(large.pixel(300, 200), Blue);
+  const QImage icon(QDir(dir.path()).filePath(QStringLiteral("180 180.png")));
+  EXPECT_EQ(icon.pixel(20, 20), Green);
+  EXPECT_EQ(icon.pixel(160, 20), Blue);
+}
+
+}  // namespace
