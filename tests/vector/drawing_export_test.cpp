@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
 
 #include "engine/icon_converter.h"
+#include "platform/exception.h"
 #include "platform/layouts.h"
 #include "platform/shapes.h"
+#include "vector/component_helper.h"
+#include "vector/registration.h"
 
 // A drawing of our own, shaped like the drawings the vector page exports (a root, a square
 // view box aligned Fit, shapes aligned Scale), exported with the converter at every size of
@@ -142,6 +146,165 @@ TEST(DrawingExport, EverySizeOfBothListsIsTheSameDrawing) {
   const QImage icon(QDir(dir.path()).filePath(QStringLiteral("180 180.png")));
   EXPECT_EQ(icon.pixel(20, 20), Green);
   EXPECT_EQ(icon.pixel(160, 20), Blue);
+}
+
+// Drawings read from component text, as the vector page exports them.
+class LoadedDrawingExport : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterVectorClasses(); }
+
+  static std::unique_ptr<TControl> Load(const QString& text) {
+    std::unique_ptr<TComponent> root = TComponentHelper::CreateFromDfmString(text);
+    auto* control = dynamic_cast<TControl*>(root.get());
+    if (!control) return nullptr;
+    root.release();
+    return std::unique_ptr<TControl>(control);
+  }
+
+  static QString SampleText() {
+    QFile file(QStringLiteral(":/drawings/sample_drawing.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
+  static void Export(TControl& root, const QString& dir, TResizeType type) {
+    TIconConverter converter;
+    converter.SetSource(&root);
+    converter.SetOutputDir(dir);
+    converter.SetOutputResolutions(
+        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes()));
+    converter.SetResizeType(type);
+    converter.Export();
+  }
+
+  // Mean difference of two pictures of one size, premultiplied, over all channels (0..255).
+  static double MeanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    for (int j = 0; j < x.height(); ++j)
+      for (int i = 0; i < x.width(); ++i) {
+        const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+        sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+               std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+      }
+    return sum / (4.0 * x.width() * x.height());
+  }
+};
+
+TEST_F(LoadedDrawingExport, SampleDrawingIsTheSameDrawingAtEverySize) {
+  std::unique_ptr<TControl> root = Load(SampleText());
+  ASSERT_TRUE(root);
+  // A reference rendering at 512 x 512, made before the export.
+  root->SetBounds(root->Position().X(), root->Position().Y(), 512, 512);
+  const QImage reference = root->MakeScreenshot()->Image();
+  root->SetBounds(224, 142, 100, 100);
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (TResizeType type : {TResizeType::Fit, TResizeType::Cut}) {
+    Export(*root, dir.path(), type);
+    EXPECT_EQ(root->Align(), TAlignLayout::None);
+    EXPECT_EQ(root->Width(), 100);
+    EXPECT_EQ(root->Height(), 100);
+    const TImageSizes sizes =
+        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes());
+    for (const TImageSize& size : sizes) {
+      const QString name = size.FileName();
+      SCOPED_TRACE(name.toStdString());
+      const QImage image(QDir(dir.path()).filePath(name));
+      ASSERT_EQ(image.size(), QSize(size.Width, size.Height));
+      // The drawing is a square of the shorter side (Fit) or of the longer side, cut to
+      // the size (Cut): the part of the reference that the picture shows, brought to one
+      // scale, must look the same.
+      const int side = type == TResizeType::Fit ? std::min(size.Width, size.Height)
+                                                : std::max(size.Width, size.Height);
+      const double k = 512.0 / side;
+      const QRectF window((side - size.Width) / 2.0 * k, (side - size.Height) / 2.0 * k,
+                          size.Width * k, size.Height * k);
+      const QRect shown = window.toRect();
+      const QImage part = reference.copy(shown);
+      // Compared at the smaller of the two scales.
+      const double difference =
+          image.width() <= part.width()
+              ? MeanDifference(image, part.scaled(image.size(), Qt::IgnoreAspectRatio,
+                                                  Qt::SmoothTransformation))
+              : MeanDifference(
+                    image.scaled(part.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                    part);
+      EXPECT_LT(difference, 3.0);
+    }
+  }
+}
+
+TEST_F(LoadedDrawingExport, ScaledLayoutContainerFillsEachSize) {
+  std::unique_ptr<TControl> root =
+      Load(QStringLiteral("object Root: TLayout\n"
+                          "  Size.Width = 200.0\n"
+                          "  Size.Height = 100.0\n"
+                          "  Size.PlatformDefault = False\n"
+                          "  object Box: TScaledLayoutContainer\n"
+                          "    Align = Client\n"
+                          "    WrapMode = Fit\n"
+                          "    object Content: TScaledLayout\n"
+                          "      Size.Width = 40.0\n"
+                          "      Size.Height = 40.0\n"
+                          "      Size.PlatformDefault = False\n"
+                          "      object TRectangle\n"
+                          "        Align = Client\n"
+                          "        Fill.Color = xFFFF0000\n"
+                          "        Stroke.Kind = None\n"
+                          "      end\n"
+                          "    end\n"
+                          "  end\n"
+                          "end\n"));
+  ASSERT_TRUE(root);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (TResizeType type : {TResizeType::Fit, TResizeType::Cut}) {
+    Export(*root, dir.path(), type);
+    const TImageSizes sizes =
+        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes());
+    for (const TImageSize& size : sizes) {
+      const QString name = size.FileName();
+      SCOPED_TRACE(name.toStdString());
+      const QImage image(QDir(dir.path()).filePath(name));
+      ASSERT_EQ(image.size(), QSize(size.Width, size.Height));
+      // The content is a red square of the container's shorter side, centred. Fit makes
+      // the root W x H; Cut keeps the root at 2:1, which is wider than every launch size,
+      // so the root is H high and the square H wide, cut to at most W.
+      const auto [left, right] = RedSpan(image, true);
+      const auto [top, bottom] = RedSpan(image, false);
+      EXPECT_NEAR(right - left + 1, std::min(size.Width, size.Height), 1);
+      EXPECT_NEAR(bottom - top + 1, size.Height, 1);
+      EXPECT_NEAR((left + right + 1) / 2.0, size.Width / 2.0, 1);
+      EXPECT_EQ(qAlpha(image.pixel(0, size.Height / 2)), left > 0 ? 0 : 255);
+    }
+  }
+  EXPECT_EQ(root->Width(), 200);
+  EXPECT_EQ(root->Height(), 100);
+}
+
+TEST_F(LoadedDrawingExport, ControlIsRestoredAfterAFailurePartWay) {
+  TLayout host;  // declared first: freed after the root leaves it
+  host.SetBounds(0, 0, 300, 300);
+  std::unique_ptr<TControl> root = Load(SampleText());
+  ASSERT_TRUE(root);
+  root->SetParent(&host);
+  root->SetAlign(TAlignLayout::Client);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // A directory where the third file should go makes the third save fail.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("152 152.png")));
+  EXPECT_THROW(Export(*root, dir.path(), TResizeType::Fit), Exception);
+  EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("180 180.png"))));
+  EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("144 144.png"))));
+  EXPECT_EQ(root->Align(), TAlignLayout::Client);
+  EXPECT_EQ(root->Width(), 300);
+  EXPECT_EQ(root->Height(), 300);
+  // And the drawing is laid out for that size again: the view box fills the square.
+  auto& viewBox = dynamic_cast<TControl&>(*root->Children(0));
+  EXPECT_FLOAT_EQ(viewBox.Width(), 300);
+  EXPECT_FLOAT_EQ(viewBox.Height(), 300);
 }
 
 }  // namespace
