@@ -78,8 +78,7 @@ std::pair<int, int> RedSpan(const QImage& image, bool horizontal) {
   return {first, last};
 }
 
-void ExpectSameDrawing(const QImage& image, int side, const QString& name) {
-  SCOPED_TRACE(name.toStdString());
+void ExpectSameDrawing(const QImage& image, int side) {
   // Opaque everywhere: the ground covers the whole picture, with no bands and no seams.
   for (QPoint p : {QPoint(0, 0), QPoint(image.width() - 1, 0), QPoint(0, image.height() - 1),
                    QPoint(image.width() - 1, image.height() - 1)})
@@ -101,6 +100,28 @@ void ExpectSameDrawing(const QImage& image, int side, const QString& name) {
   EXPECT_LE(blended, 2);
 }
 
+// Exports root with the converter at every size of the list that goes with type (icons
+// with Fit, launch images with Cut) and hands each picture written to check.
+template <class Check>
+void ExportEverySize(TControl& root, const QString& dir, TResizeType type, Check check) {
+  const TImageSizes sizes =
+      TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes());
+  TIconConverter converter;
+  converter.SetSource(&root);
+  converter.SetOutputDir(dir);
+  converter.SetOutputResolutions(sizes);
+  converter.SetResizeType(type);
+  converter.Export();
+  for (const TImageSize& size : sizes) {
+    const QString name = size.FileName();
+    SCOPED_TRACE(name.toStdString());
+    const QImage image(QDir(dir).filePath(name));
+    ASSERT_EQ(image.size(), QSize(size.Width, size.Height));
+    EXPECT_TRUE(image.hasAlphaChannel());
+    check(size, image);
+  }
+}
+
 TEST(DrawingExport, EverySizeOfBothListsIsTheSameDrawing) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -109,28 +130,13 @@ TEST(DrawingExport, EverySizeOfBothListsIsTheSameDrawing) {
                       QSizeF(drawing.Root->Width(), drawing.Root->Height()));
 
   for (TResizeType type : {TResizeType::Fit, TResizeType::Cut}) {
-    const TImageSizes sizes =
-        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes());
-    TIconConverter converter;
-    converter.SetSource(drawing.Root);
-    converter.SetOutputDir(dir.path());
-    converter.SetOutputResolutions(sizes);
-    converter.SetResizeType(type);
-    converter.Export();
-
-    for (const TImageSize& size : sizes) {
-      const QString name = size.FileName();
-      const QImage image(QDir(dir.path()).filePath(name));
-      ASSERT_FALSE(image.isNull()) << name.toStdString();
-      EXPECT_EQ(image.width(), size.Width) << name.toStdString();
-      EXPECT_EQ(image.height(), size.Height) << name.toStdString();
-      EXPECT_TRUE(image.hasAlphaChannel()) << name.toStdString();
-      // Fit lays the drawing out at the size: a centred square of the shorter side. Cut
-      // covers the size with it and cuts the overhang: a square of the longer side.
-      const int side = type == TResizeType::Fit ? std::min(size.Width, size.Height)
-                                                : std::max(size.Width, size.Height);
-      ExpectSameDrawing(image, side, name);
-    }
+    ExportEverySize(
+        *drawing.Root, dir.path(), type, [&](const TImageSize& size, const QImage& image) {
+          // Fit lays the drawing out at the size: a centred square of the shorter side.
+          // Cut covers the size with it and cuts the overhang: a square of the longer side.
+          ExpectSameDrawing(image, type == TResizeType::Fit ? std::min(size.Width, size.Height)
+                                                            : std::max(size.Width, size.Height));
+        });
     // Aligned Client in its host again, at the size it had.
     EXPECT_EQ(drawing.Root->Align(), TAlignLayout::Client);
     EXPECT_EQ(QRectF(drawing.Root->Position().Point(),
@@ -166,16 +172,6 @@ class LoadedDrawingExport : public testing::Test {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   }
 
-  static void Export(TControl& root, const QString& dir, TResizeType type) {
-    TIconConverter converter;
-    converter.SetSource(&root);
-    converter.SetOutputDir(dir);
-    converter.SetOutputResolutions(
-        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes()));
-    converter.SetResizeType(type);
-    converter.Export();
-  }
-
   // Mean difference of two pictures of one size, premultiplied, over all channels (0..255).
   static double MeanDifference(const QImage& a, const QImage& b) {
     const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -202,37 +198,27 @@ TEST_F(LoadedDrawingExport, SampleDrawingIsTheSameDrawingAtEverySize) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   for (TResizeType type : {TResizeType::Fit, TResizeType::Cut}) {
-    Export(*root, dir.path(), type);
-    EXPECT_EQ(root->Align(), TAlignLayout::None);
-    EXPECT_EQ(root->Width(), 100);
-    EXPECT_EQ(root->Height(), 100);
-    const TImageSizes sizes =
-        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes());
-    for (const TImageSize& size : sizes) {
-      const QString name = size.FileName();
-      SCOPED_TRACE(name.toStdString());
-      const QImage image(QDir(dir.path()).filePath(name));
-      ASSERT_EQ(image.size(), QSize(size.Width, size.Height));
+    ExportEverySize(*root, dir.path(), type, [&](const TImageSize& size, const QImage& image) {
       // The drawing is a square of the shorter side (Fit) or of the longer side, cut to
       // the size (Cut): the part of the reference that the picture shows, brought to one
-      // scale, must look the same.
+      // scale and compared at the smaller of the two, must look the same.
       const int side = type == TResizeType::Fit ? std::min(size.Width, size.Height)
                                                 : std::max(size.Width, size.Height);
       const double k = 512.0 / side;
-      const QRectF window((side - size.Width) / 2.0 * k, (side - size.Height) / 2.0 * k,
-                          size.Width * k, size.Height * k);
-      const QRect shown = window.toRect();
+      const QRect shown = QRectF((side - size.Width) / 2.0 * k, (side - size.Height) / 2.0 * k,
+                                 size.Width * k, size.Height * k)
+                              .toRect();
       const QImage part = reference.copy(shown);
-      // Compared at the smaller of the two scales.
-      const double difference =
-          image.width() <= part.width()
-              ? MeanDifference(image, part.scaled(image.size(), Qt::IgnoreAspectRatio,
-                                                  Qt::SmoothTransformation))
-              : MeanDifference(
-                    image.scaled(part.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                    part);
-      EXPECT_LT(difference, 3.0);
-    }
+      const auto smooth = [](const QImage& i, QSize to) {
+        return i.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      };
+      EXPECT_LT(image.width() <= part.width() ? MeanDifference(image, smooth(part, image.size()))
+                                              : MeanDifference(smooth(image, part.size()), part),
+                3.0);
+    });
+    EXPECT_EQ(root->Align(), TAlignLayout::None);
+    EXPECT_EQ(root->Width(), 100);
+    EXPECT_EQ(root->Height(), 100);
   }
 }
 
@@ -261,14 +247,7 @@ TEST_F(LoadedDrawingExport, ScaledLayoutContainerFillsEachSize) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   for (TResizeType type : {TResizeType::Fit, TResizeType::Cut}) {
-    Export(*root, dir.path(), type);
-    const TImageSizes sizes =
-        TImageSizesHelper::Create(type == TResizeType::Fit ? IconSizes() : LaunchImageSizes());
-    for (const TImageSize& size : sizes) {
-      const QString name = size.FileName();
-      SCOPED_TRACE(name.toStdString());
-      const QImage image(QDir(dir.path()).filePath(name));
-      ASSERT_EQ(image.size(), QSize(size.Width, size.Height));
+    ExportEverySize(*root, dir.path(), type, [](const TImageSize& size, const QImage& image) {
       // The content is a red square of the container's shorter side, centred. Fit makes
       // the root W x H; Cut keeps the root at 2:1, which is wider than every launch size,
       // so the root is H high and the square H wide, cut to at most W.
@@ -278,7 +257,7 @@ TEST_F(LoadedDrawingExport, ScaledLayoutContainerFillsEachSize) {
       EXPECT_NEAR(bottom - top + 1, size.Height, 1);
       EXPECT_NEAR((left + right + 1) / 2.0, size.Width / 2.0, 1);
       EXPECT_EQ(qAlpha(image.pixel(0, size.Height / 2)), left > 0 ? 0 : 255);
-    }
+    });
   }
   EXPECT_EQ(root->Width(), 200);
   EXPECT_EQ(root->Height(), 100);
@@ -295,7 +274,11 @@ TEST_F(LoadedDrawingExport, ControlIsRestoredAfterAFailurePartWay) {
   ASSERT_TRUE(dir.isValid());
   // A directory where the third file should go makes the third save fail.
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("152 152.png")));
-  EXPECT_THROW(Export(*root, dir.path(), TResizeType::Fit), Exception);
+  TIconConverter converter;
+  converter.SetSource(root.get());
+  converter.SetOutputDir(dir.path());
+  converter.SetOutputResolutions(TImageSizesHelper::Create(IconSizes()));
+  EXPECT_THROW(converter.Export(), Exception);
   EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("180 180.png"))));
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("144 144.png"))));
   EXPECT_EQ(root->Align(), TAlignLayout::Client);
