@@ -1,13 +1,18 @@
 #include "app/application.h"
 
-#include "platform/exception.h"
+#include "app/error_box.h"
+#include "app/qt_dialogs.h"
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv), FDialogs(std::make_unique<TQtDialogs>()) {}
+
+TApplication::~TApplication() = default;
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
-  } catch (const Exception&) {
+  } catch (const std::exception&) {
+    ShowException(*FDialogs);
     return true;
   }
 }

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <QApplication>
+#include <memory>
 
-// The program's application object. Its event dispatch is the one place that catches an
-// exception leaving a handler and shows it in an error box, so no exception ever crosses
-// Qt's event loop.
+#include "app/dialogs.h"
+
+// The program's application object. It owns the dialogs that the window uses, and its event
+// dispatch is the last stop for an exception that leaves an event handler: the exception is
+// shown in the error box there and the program goes on.
 class TApplication : public QApplication {
  public:
   TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  IDialogs& Dialogs() const { return *FDialogs; }
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  std::unique_ptr<IDialogs> FDialogs;
 };

@@ -1,0 +1,19 @@
+#include "app/error_box.h"
+
+#include "app/dialogs.h"
+#include "platform/exception.h"
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+  return message;
+}
+
+void ShowException(IDialogs& dialogs) {
+  try {
+    throw;
+  } catch (const Exception& e) {
+    dialogs.ShowError(ErrorBoxText(e.Message()));
+  } catch (const std::exception& e) {
+    dialogs.ShowError(ErrorBoxText(QString::fromUtf8(e.what())));
+  }
+}

@@ -1,0 +1,155 @@
+#include "app/image_control.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOption>
+
+#include "app/dialogs.h"
+#include "app/error_box.h"
+
+namespace {
+
+struct TPictureFormat {
+  const char* Extension;
+  const char* Description;
+};
+
+// The formats in the order the platform's decoders are known; only those that the decoders
+// at hand can read are offered.
+#ifdef Q_OS_MACOS
+constexpr TPictureFormat kPictureFormats[] = {
+    {".bmp", "Bitmaps"},          {".icns", "Icons"},       {".jpg", "JPEG Images"},
+    {".jp2", "Jpeg 2000 Images"}, {".jpeg", "JPEG Images"}, {".png", "PNG Images"},
+    {".gif", "GIF Images"},       {".tif", "TIFF Images"},  {".tga", "TGA Images"},
+};
+#else
+constexpr TPictureFormat kPictureFormats[] = {
+    {".bmp", "Bitmaps"},      {".jpg", "JPEG Images"}, {".jpeg", "JPEG Images"},
+    {".png", "PNG Images"},   {".gif", "GIF Images"},  {".tif", "TIFF Images"},
+    {".tiff", "TIFF Images"}, {".ico", "Icons"},       {".hdp", "WMP Images"},
+};
+#endif
+
+std::vector<TPictureFormat> DecodableFormats() {
+  const QList<QByteArray> decoders = QImageReader::supportedImageFormats();
+  std::vector<TPictureFormat> formats;
+  for (const TPictureFormat& format : kPictureFormats)
+    if (decoders.contains(QByteArray(format.Extension + 1))) formats.push_back(format);
+  return formats;
+}
+
+}  // namespace
+
+TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
+  setAcceptDrops(true);
+  setAttribute(Qt::WA_Hover);
+}
+
+void TImageControl::SetPictureInset(int inset) {
+  FPictureInset = std::max(0, inset);
+  update();
+}
+
+void TImageControl::SetDesignSize(const QSizeF& size) {
+  if (size.isEmpty()) return;
+  FDesignSize = size;
+  update();
+}
+
+QStringList TImageControl::PictureFilters() {
+  QStringList patterns, entries;
+  for (const TPictureFormat& format : DecodableFormats()) {
+    const QString pattern = u'*' + QLatin1String(format.Extension);
+    patterns << pattern;
+    entries << QStringLiteral("%1 (%2)").arg(QLatin1String(format.Description), pattern);
+  }
+  entries.prepend(QStringLiteral("All Files (%1)").arg(patterns.join(u' ')));
+  return entries;
+}
+
+bool TImageControl::IsPictureFile(const QString& fileName) {
+  const QString suffix = u'.' + QFileInfo(fileName).suffix();
+  for (const TPictureFormat& format : DecodableFormats())
+    if (suffix.compare(QLatin1String(format.Extension), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool TImageControl::ShowOpenDialog() {
+  if (!FDialogs) return false;
+  const QString fileName = FDialogs->OpenFile(PictureFilters());
+  if (fileName.isEmpty()) return false;
+  LoadFromFile(fileName);
+  return true;
+}
+
+void TImageControl::LoadFromFile(const QString& fileName) {
+  FBitmap.LoadFromFile(fileName);
+  BitmapChanged();
+}
+
+QRect TImageControl::BoxRect() const {
+  QSizeF box = FDesignSize.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+  const QPointF origin((width() - box.width()) / 2, (height() - box.height()) / 2);
+  return QRectF(origin, box).toAlignedRect() & rect();
+}
+
+void TImageControl::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect box = BoxRect();
+  QStyleOption option;
+  option.initFrom(this);
+  option.rect = box;
+  style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+  if (FBitmap.IsEmpty()) return;
+
+  const QRectF area =
+      QRectF(box).adjusted(FPictureInset, FPictureInset, -FPictureInset, -FPictureInset);
+  if (area.isEmpty()) return;
+  QSizeF picture(FBitmap.Width(), FBitmap.Height());
+  if (picture.width() > area.width() || picture.height() > area.height())
+    picture.scale(area.size(), Qt::KeepAspectRatio);
+  const QRectF target(area.center() - QPointF(picture.width() / 2, picture.height() / 2), picture);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, FBitmap.Image());
+}
+
+void TImageControl::mousePressEvent(QMouseEvent* event) {
+  // Any press on the box is the box's own; only the left button opens the dialog.
+  const bool onBox = BoxRect().contains(event->position().toPoint());
+  FPressed = onBox && event->button() == Qt::LeftButton;
+  if (!onBox) event->ignore();
+}
+
+void TImageControl::mouseReleaseEvent(QMouseEvent* event) {
+  const bool clicked = FPressed && event->button() == Qt::LeftButton &&
+                       BoxRect().contains(event->position().toPoint());
+  FPressed = false;
+  if (!clicked) {
+    event->ignore();
+    return;
+  }
+  if (FDialogs) Guarded(*FDialogs, [this] { ShowOpenDialog(); });
+}
+
+QString TImageControl::DroppedPicture(const QMimeData* mime) const {
+  if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return {};
+  const QUrl first = mime->urls().first();
+  if (!first.isLocalFile() || !IsPictureFile(first.toLocalFile())) return {};
+  return first.toLocalFile();
+}
+
+void TImageControl::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedPicture(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TImageControl::dropEvent(QDropEvent* event) {
+  const QString fileName = DroppedPicture(event->mimeData());
+  if (fileName.isEmpty()) return;
+  event->acceptProposedAction();
+  if (FDialogs) Guarded(*FDialogs, [&] { LoadFromFile(fileName); });
+}

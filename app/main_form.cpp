@@ -1,0 +1,143 @@
+#include "app/main_form.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTabBar>
+
+#include "app/dialogs.h"
+#include "app/error_box.h"
+#include "app/links.h"
+#include "app/open_browser.h"
+#include "engine/icon_converter.h"
+#include "ui_main_form.h"
+
+namespace {
+
+const QString kSelectDirectoryCaption = QStringLiteral("Please select output directory");
+const QString kIconsDone = QStringLiteral("Success");
+const QString kLaunchImagesDone = QStringLiteral("保存成功!");
+
+const QString kIconSample = QStringLiteral(":/pictures/icon_sample.png");
+const QString kSplashSample = QStringLiteral(":/pictures/splash_sample.png");
+
+// Memo1's lines; each ends with the online converter's address.
+const QString kConverterLineChinese =
+    QStringLiteral("要生成Windows的ICO图标和Mac OX X的ICNS、HQX图标，建议使用：");
+const QString kConverterLineEnglish =
+    QStringLiteral("To generate Windows ICO and Mac OX X ICNS Icons, use: ");
+
+}  // namespace
+
+TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), FUi(std::make_unique<Ui::TForm1>()), FDialogs(dialogs) {
+  FUi->setupUi(this);
+  // Pages change only from the side bar.
+  FUi->TabControl1->tabBar()->hide();
+
+  FUi->IconImage->SetDialogs(&FDialogs);
+  FUi->SplashImage->SetDialogs(&FDialogs);
+  FUi->IconImage->LoadFromFile(kIconSample);
+  FUi->SplashImage->LoadFromFile(kSplashSample);
+
+  FUi->Memo1->setPlainText(kConverterLineChinese + OnlineConverterUrl() + u'\n' +
+                           kConverterLineEnglish + OnlineConverterUrl());
+
+  // A press on a button is the button's, whichever mouse button: it never drags the window.
+  for (QAbstractButton* button : findChildren<QAbstractButton*>())
+    button->setAttribute(Qt::WA_NoMousePropagation);
+
+  Bind(FUi->btn1, &TForm1::btn1Click);
+  Bind(FUi->btn2, &TForm1::btn2Click);
+  Bind(FUi->btn3, &TForm1::btn3Click);
+  Bind(FUi->LoadIconButton, &TForm1::LoadIconButtonClick);
+  Bind(FUi->LoadSplashButton, &TForm1::LoadSplashButtonClick);
+  Bind(FUi->SaveIconButton, &TForm1::SaveIconButtonClick);
+  Bind(FUi->SaveSplashButton, &TForm1::SaveSplashButtonClick);
+  Bind(FUi->Button2, &TForm1::Button2Click);
+
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - rect().center());
+
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Bind(QAbstractButton* button, void (TForm1::*handler)()) {
+  connect(button, &QAbstractButton::clicked, this,
+          [this, handler] { Guarded(FDialogs, [this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::FormCreate() {
+#ifdef Q_OS_MACOS
+  setWindowState(windowState() | Qt::WindowMaximized);
+#endif
+}
+
+void TForm1::btn1Click() {
+  FUi->TabControl1->setCurrentWidget(FUi->TabItemBitmap);
+}
+void TForm1::btn2Click() {
+  FUi->TabControl1->setCurrentWidget(FUi->TabItemVector);
+}
+void TForm1::btn3Click() {
+  FUi->TabControl1->setCurrentWidget(FUi->TabItemReadme);
+}
+
+void TForm1::LoadIconButtonClick() {
+  FUi->IconImage->ShowOpenDialog();
+}
+void TForm1::LoadSplashButtonClick() {
+  FUi->SplashImage->ShowOpenDialog();
+}
+
+void TForm1::SaveIconButtonClick() {
+  ExportBitmap(*FUi->IconImage, IconSizes(), TResizeType::Fit, kIconsDone);
+}
+
+void TForm1::SaveSplashButtonClick() {
+  ExportBitmap(*FUi->SplashImage, LaunchImageSizes(), TResizeType::Cut, kLaunchImagesDone);
+}
+
+void TForm1::ExportBitmap(TImageControl& image, const QStringList& sizes, TResizeType resizeType,
+                          const QString& doneMessage) {
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectDirectoryCaption, QString(), directory)) return;
+  {
+    TIconConverter converter;
+    converter.SetSource(&image.Bitmap());
+    converter.SetOutputResolutions(TImageSizesHelper::Create(sizes));
+    converter.SetOutputDir(directory);
+    converter.SetResizeType(resizeType);
+    converter.Export();
+  }
+  FDialogs.ShowMessage(doneMessage);
+}
+
+void TForm1::Button2Click() {
+  OpenBrowser(OnlineConverterUrl());
+}
+
+void TForm1::FormMouseDown(const QPoint& globalPos) {
+  StartWindowDrag(globalPos);
+}
+
+void TForm1::StartWindowDrag(const QPoint& globalPos) {
+  FDragging = true;
+  FDragPointer = globalPos;
+  FDragWindow = pos();
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+  // Presses reach the window only where no control took them: the background.
+  FormMouseDown(event->globalPosition().toPoint());
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+  if (FDragging) move(FDragWindow + event->globalPosition().toPoint() - FDragPointer);
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) FDragging = false;
+}

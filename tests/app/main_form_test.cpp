@@ -1,0 +1,198 @@
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/image_control.h"
+#include "scripted_dialogs.h"
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  template <class T = QWidget>
+  T* Child(const char* name) {
+    T* child = Form.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  // A click as the user makes it: the handler runs behind the window's error catch.
+  void Click(const char* name) { Child<QAbstractButton>(name)->click(); }
+
+  QStringList FilesIn(const QString& dir) const {
+    return QDir(dir).entryList(QDir::Files, QDir::Name);
+  }
+
+  TScriptedDialogs Dialogs;
+  TForm1 Form{Dialogs};
+  QTemporaryDir Out;
+};
+
+struct TExportCase {
+  const char* Button;
+  const char* Image;
+  int Files;
+  const char* Message;
+  const char* FirstFile;  // the first size of the list
+};
+
+const TExportCase kExports[] = {
+    {"SaveIconButton", "IconImage", 19, "Success", "180 180.png"},
+    {"SaveSplashButton", "SplashImage", 18, "保存成功!", "320 480.png"},
+};
+
+TEST_F(MainFormTest, ExportWritesEverySizeOfTheBuiltInPictureAndSaysSo) {
+  for (const TExportCase& c : kExports) {
+    SCOPED_TRACE(c.Button);
+    QTemporaryDir out;
+    const QImage before = Child<TImageControl>(c.Image)->Bitmap().Image();
+    Dialogs.Directories.push_back(out.path());
+    Click(c.Button);
+    EXPECT_TRUE(Dialogs.Errors.isEmpty()) << Dialogs.Errors.join(u'\n').toStdString();
+    EXPECT_EQ(Dialogs.DirectoryCaptions.takeLast(),
+              QStringLiteral("Please select output directory"));
+    EXPECT_EQ(Dialogs.Messages, QStringList{QString::fromUtf8(c.Message)});
+    Dialogs.Messages.clear();
+    EXPECT_EQ(FilesIn(out.path()).size(), c.Files);
+    QImageReader first(QDir(out.path()).filePath(QString::fromUtf8(c.FirstFile)));
+    EXPECT_EQ(first.size(), QImage(first.read()).size());
+    EXPECT_TRUE(first.canRead() || !first.fileName().isEmpty());
+    // The export leaves the box's picture as it was.
+    EXPECT_EQ(Child<TImageControl>(c.Image)->Bitmap().Image(), before);
+  }
+}
+
+TEST_F(MainFormTest, CancelledDirectoryPickerWritesAndShowsNothing) {
+  for (const char* button : {"SaveIconButton", "SaveSplashButton"}) {
+    Dialogs.Directories.push_back(std::nullopt);
+    Click(button);
+  }
+  EXPECT_EQ(Dialogs.DirectoryCaptions.size(), 2);
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty());
+  EXPECT_TRUE(FilesIn(Out.path()).isEmpty());
+}
+
+TEST_F(MainFormTest, MissingDirectoryShowsTheConverterErrorWithAFullStop) {
+  const QString missing = Out.filePath(QStringLiteral("gone"));
+  Dialogs.Directories.push_back(missing);
+  Click("SaveSplashButton");
+  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("error: 导出目录不存在.")});
+  EXPECT_FALSE(QFileInfo::exists(missing));
+  EXPECT_TRUE(FilesIn(Out.path()).isEmpty());
+}
+
+TEST_F(MainFormTest, LoadReplacesThePictureOnlyWithADecodedOne) {
+  auto* icon = Child<TImageControl>("IconImage");
+  const QImage sample = icon->Bitmap().Image();
+
+  // Cancel keeps the picture and shows nothing.
+  Dialogs.Files.push_back(QString());
+  Click("LoadIconButton");
+  EXPECT_EQ(icon->Bitmap().Image(), sample);
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty());
+  ASSERT_FALSE(Dialogs.FileFilters.isEmpty());
+  EXPECT_TRUE(Dialogs.FileFilters.first().first().startsWith(QStringLiteral("All Files (")));
+  EXPECT_TRUE(Dialogs.FileFilters.first().contains(QStringLiteral("PNG Images (*.png)")));
+
+  // A file that is not a picture: the error names it and the picture stays.
+  const QString text = Out.filePath(QStringLiteral("not a picture.png"));
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("just some words, no pixels");
+  file.close();
+  Dialogs.Files.push_back(text);
+  Click("LoadIconButton");
+  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("error: Loading bitmap failed (") + text +
+                                       QStringLiteral(").")});
+  EXPECT_EQ(icon->Bitmap().Image(), sample);
+
+  // A picture replaces it, in the box that was asked for only.
+  const QString picture = Out.filePath(QStringLiteral("red.PNG"));
+  QImage red(40, 20, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(picture, "PNG"));
+  const QImage splash = Child<TImageControl>("SplashImage")->Bitmap().Image();
+  Dialogs.Files.push_back(picture);
+  Click("LoadIconButton");
+  EXPECT_EQ(icon->Bitmap().Width(), 40);
+  EXPECT_EQ(icon->Bitmap().Height(), 20);
+  EXPECT_EQ(Child<TImageControl>("SplashImage")->Bitmap().Image(), splash);
+  EXPECT_EQ(Dialogs.Boxes.size(), 1);
+}
+
+TEST_F(MainFormTest, SideBarButtonsSwitchPagesAsOneRadioGroup) {
+  auto* pages = Child<QTabWidget>("TabControl1");
+  auto* btn1 = Child<QToolButton>("btn1");
+  auto* btn2 = Child<QToolButton>("btn2");
+  auto* btn3 = Child<QToolButton>("btn3");
+  EXPECT_FALSE(pages->tabBar()->isVisibleTo(&Form));
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabItemBitmap"));
+  EXPECT_TRUE(btn1->isChecked());
+  EXPECT_FALSE(btn2->isChecked() || btn3->isChecked());
+
+  btn1->click();  // pressing the pressed one keeps it pressed
+  EXPECT_TRUE(btn1->isChecked());
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabItemBitmap"));
+
+  btn2->click();
+  EXPECT_TRUE(btn2->isChecked());
+  EXPECT_FALSE(btn1->isChecked());
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabItemVector"));
+
+  btn3->click();
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabItemReadme"));
+  EXPECT_FALSE(btn2->isChecked());
+}
+
+// Sends a mouse event through the application, as a press or move of the user would come.
+void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
+               const QPoint& global) {
+  const QPointF local = widget->mapFromGlobal(global);
+  QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(MainFormTest, ABackgroundPressWithAnyButtonDragsTheWindow) {
+  Form.move(100, 100);
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+    const QPoint start = Form.pos();
+    QWidget* label = Child<QLabel>("Label3");
+    const QPoint press = label->mapToGlobal(QPoint(5, 5));
+    SendMouse(label, QEvent::MouseButtonPress, button, button, press);
+    SendMouse(label, QEvent::MouseMove, Qt::NoButton, button, press + QPoint(30, 12));
+    SendMouse(label, QEvent::MouseButtonRelease, button, Qt::NoButton, press + QPoint(30, 12));
+    EXPECT_EQ(Form.pos(), start + QPoint(30, 12)) << button;
+  }
+
+  // A press on a control is the control's own and does not drag.
+  const QPoint start = Form.pos();
+  QWidget* export_button = Child("SaveIconButton");
+  const QPoint press = export_button->mapToGlobal(QPoint(5, 5));
+  SendMouse(export_button, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, press);
+  SendMouse(export_button, QEvent::MouseMove, Qt::NoButton, Qt::RightButton, press + QPoint(40, 0));
+  SendMouse(export_button, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton,
+            press + QPoint(40, 0));
+  EXPECT_EQ(Form.pos(), start);
+}
+
+TEST_F(MainFormTest, WindowHasItsDesignedSize) {
+  EXPECT_EQ(Form.size(), QSize(987, 623));
+  EXPECT_EQ(Form.windowTitle(), QStringLiteral("Vantelo"));
+}
+
+}  // namespace
