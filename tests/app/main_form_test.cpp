@@ -47,11 +47,12 @@ struct TExportCase {
   int Files;
   const char* Message;
   const char* FirstFile;  // the first size of the list
+  QSize FirstSize;
 };
 
 const TExportCase kExports[] = {
-    {"SaveIconButton", "IconImage", 19, "Success", "180 180.png"},
-    {"SaveSplashButton", "SplashImage", 18, "保存成功!", "320 480.png"},
+    {"SaveIconButton", "IconImage", 19, "Success", "180 180.png", {180, 180}},
+    {"SaveSplashButton", "SplashImage", 18, "保存成功!", "320 480.png", {320, 480}},
 };
 
 TEST_F(MainFormTest, ExportWritesEverySizeOfTheBuiltInPictureAndSaysSo) {
@@ -67,9 +68,8 @@ TEST_F(MainFormTest, ExportWritesEverySizeOfTheBuiltInPictureAndSaysSo) {
     EXPECT_EQ(Dialogs.Messages, QStringList{QString::fromUtf8(c.Message)});
     Dialogs.Messages.clear();
     EXPECT_EQ(FilesIn(out.path()).size(), c.Files);
-    QImageReader first(QDir(out.path()).filePath(QString::fromUtf8(c.FirstFile)));
-    EXPECT_EQ(first.size(), QImage(first.read()).size());
-    EXPECT_TRUE(first.canRead() || !first.fileName().isEmpty());
+    const QImage first(QDir(out.path()).filePath(QString::fromUtf8(c.FirstFile)));
+    EXPECT_EQ(first.size(), c.FirstSize);
     // The export leaves the box's picture as it was.
     EXPECT_EQ(Child<TImageControl>(c.Image)->Bitmap().Image(), before);
   }
