@@ -70,6 +70,7 @@ void TForm1::Bind(QAbstractButton* button, void (TForm1::*handler)()) {
 }
 
 void TForm1::FormCreate() {
+  LoadLangFromStrings(Lang1.LangStr(QStringLiteral("en")));
 #ifdef Q_OS_MACOS
   setWindowState(windowState() | Qt::WindowMaximized);
 #endif
@@ -127,6 +128,11 @@ void TForm1::StartWindowDrag(const QPoint& globalPos) {
   FDragging = true;
   FDragPointer = globalPos;
   FDragWindow = pos();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) FUi->retranslateUi(this);
+  QWidget::changeEvent(event);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event) {

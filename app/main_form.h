@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/lang.h"
 #include "engine/image_size.h"
 
 class IDialogs;
@@ -40,6 +41,7 @@ class TForm1 : public QWidget {
   void Button2Click();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -54,6 +56,7 @@ class TForm1 : public QWidget {
                     const QString& doneMessage);
 
   std::unique_ptr<Ui::TForm1> FUi;
+  TLang Lang1;
   IDialogs& FDialogs;
   bool FDragging = false;
   QPoint FDragPointer;  // the pointer's screen position at the press

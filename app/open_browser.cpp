@@ -4,7 +4,7 @@
 #include <QUrl>
 
 void OpenBrowser(const QString& url) {
-  const QUrl address(url, QUrl::StrictMode);
+  const QUrl address(url);
   if (!address.isValid() || address.isRelative()) return;
   QDesktopServices::openUrl(address);
 }
