@@ -1,5 +1,7 @@
 #include "platform/exception.h"
 
+#include "platform/object.h"
+
 Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
 
 Exception::~Exception() = default;
@@ -10,8 +12,8 @@ QString Format(const QString& pattern, std::initializer_list<QString> args) {
   auto next = args.begin();
   for (qsizetype i = 0; i < pattern.size(); ++i) {
     const QChar c = pattern[i];
-    if (c == u'%' && i + 1 < pattern.size() &&
-        (pattern[i + 1] == u's' || pattern[i + 1] == u'd') && next != args.end()) {
+    if (c == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u's' || pattern[i + 1] == u'd') &&
+        next != args.end()) {
       out += *next++;
       ++i;
     } else {
@@ -19,4 +21,8 @@ QString Format(const QString& pattern, std::initializer_list<QString> args) {
     }
   }
   return out;
+}
+
+void RaiseInvalidCast() {
+  throw EInvalidCast(QStringLiteral("Invalid class typecast"));
 }

@@ -24,3 +24,13 @@ class TPersistent : public TObject {
 // "Invalid class typecast". A null object passes through as null.
 template <class T, class U>
 T* As(U* object);
+
+// Raises EInvalidCast "Invalid class typecast".
+[[noreturn]] void RaiseInvalidCast();
+
+template <class T, class U>
+T* As(U* object) {
+  if (!object) return nullptr;
+  if (T* result = dynamic_cast<T*>(object)) return result;
+  RaiseInvalidCast();
+}
