@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -9,7 +10,9 @@
 #include "app/error_box.h"
 #include "app/links.h"
 #include "app/open_browser.h"
+#include "app/vector_preview.h"
 #include "engine/icon_converter.h"
+#include "platform/exception.h"
 #include "ui_main_form.h"
 
 namespace {
@@ -20,18 +23,30 @@ const QString kLaunchImagesDone = QStringLiteral("保存成功!");
 
 const QString kIconSample = QStringLiteral(":/pictures/icon_sample.png");
 const QString kSplashSample = QStringLiteral(":/pictures/splash_sample.png");
+const QString kStyleBook = QStringLiteral(":/style/stylebook.qss");
+const QString kSampleDrawing = QStringLiteral(":/drawings/sample_drawing.txt");
 
 // Memo1's lines; each ends with the online converter's address.
 const QString kConverterLineChinese =
     QStringLiteral("要生成Windows的ICO图标和Mac OX X的ICNS、HQX图标，建议使用：");
 const QString kConverterLineEnglish =
     QStringLiteral("To generate Windows ICO and Mac OX X ICNS Icons, use: ");
+// Memo3's line around the companion tool's address.
+const QString kCompanionLineBefore = QStringLiteral("可配合：");
+const QString kCompanionLineAfter = QStringLiteral("使用");
+
+QString ReadResourceText(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
 
 }  // namespace
 
 TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
     : QWidget(parent), FUi(std::make_unique<Ui::TForm1>()), FDialogs(dialogs) {
   FUi->setupUi(this);
+  setStyleSheet(ReadResourceText(kStyleBook));
   // Pages change only from the side bar.
   FUi->TabControl1->tabBar()->hide();
 
@@ -42,6 +57,10 @@ TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
 
   FUi->Memo1->setPlainText(kConverterLineChinese + OnlineConverterUrl() + u'\n' +
                            kConverterLineEnglish + OnlineConverterUrl());
+  FUi->Memo3->setPlainText(kCompanionLineBefore + CompanionDownloadUrl() + kCompanionLineAfter);
+  FUi->MemoVector->setPlainText(ReadResourceText(kSampleDrawing));
+  FUi->Splitter1->setStretchFactor(1, 1);
+  FUi->Splitter1->setSizes({409, width() - FUi->pnl1->width() - 409});
 
   // A press on a button is the button's, whichever mouse button: it never drags the window.
   for (QAbstractButton* button : findChildren<QAbstractButton*>())
@@ -55,6 +74,7 @@ TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
   Bind(FUi->SaveIconButton, &TForm1::SaveIconButtonClick);
   Bind(FUi->SaveSplashButton, &TForm1::SaveSplashButtonClick);
   Bind(FUi->Button2, &TForm1::Button2Click);
+  Bind(FUi->Button1, &TForm1::Button1Click);
 
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
@@ -118,6 +138,9 @@ void TForm1::ExportBitmap(TImageControl& image, const QStringList& sizes, TResiz
 
 void TForm1::Button2Click() {
   OpenBrowser(OnlineConverterUrl());
+}
+void TForm1::Button1Click() {
+  OpenBrowser(CompanionDownloadUrl());
 }
 
 void TForm1::FormMouseDown(const QPoint& globalPos) {

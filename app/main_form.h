@@ -39,6 +39,7 @@ class TForm1 : public QWidget {
   void SaveIconButtonClick();
   void SaveSplashButtonClick();
   void Button2Click();
+  void Button1Click();
 
  protected:
   void changeEvent(QEvent* event) override;
