@@ -14,12 +14,17 @@
 #include "engine/icon_converter.h"
 #include "platform/exception.h"
 #include "ui_main_form.h"
+#include "vector/component_helper.h"
 
 namespace {
 
 const QString kSelectDirectoryCaption = QStringLiteral("Please select output directory");
 const QString kIconsDone = QStringLiteral("Success");
 const QString kLaunchImagesDone = QStringLiteral("保存成功!");
+
+const QString kVectorFormatWrong = QStringLiteral("矢量图形格式不正确.");
+const QString kVectorNotLoaded = QStringLiteral("图形未载入");
+const QString kCurrentVector = QStringLiteral("CurrentVector");
 
 const QString kIconSample = QStringLiteral(":/pictures/icon_sample.png");
 const QString kSplashSample = QStringLiteral(":/pictures/splash_sample.png");
@@ -75,6 +80,8 @@ TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
   Bind(FUi->SaveSplashButton, &TForm1::SaveSplashButtonClick);
   Bind(FUi->Button2, &TForm1::Button2Click);
   Bind(FUi->Button1, &TForm1::Button1Click);
+  Bind(FUi->ButtonLoadVector, &TForm1::ButtonLoadVectorClick);
+  Bind(FUi->Button4, &TForm1::Button4Click);
 
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
@@ -141,6 +148,52 @@ void TForm1::Button2Click() {
 }
 void TForm1::Button1Click() {
   OpenBrowser(CompanionDownloadUrl());
+}
+
+void TForm1::ButtonLoadVectorClick() {
+  TLayout& area = FUi->VectorPreview->Area();
+  // The drawing shown so far goes first, so a failed preview leaves the area empty.
+  while (area.ControlsCount() > 0) delete area.Controls(area.ControlsCount() - 1);
+  try {
+    std::unique_ptr<TComponent> root =
+        TComponentHelper::CreateFromDfmString(FUi->MemoVector->toPlainText());
+    TControl* drawing = As<TControl>(root.get());
+    drawing->SetName(kCurrentVector);
+    drawing->SetParent(&area);
+    root.release();  // the area holds it now
+    drawing->SetAlign(TAlignLayout::Client);
+  } catch (const Exception& e) {
+    FUi->VectorPreview->TreeChanged();
+    FDialogs.ShowMessage(kVectorFormatWrong + e.Message());
+    return;
+  }
+  FUi->VectorPreview->TreeChanged();
+}
+
+void TForm1::Button4Click() {
+  TLayout& area = FUi->VectorPreview->Area();
+  if (area.ControlsCount() == 0) ButtonLoadVectorClick();
+  if (area.ControlsCount() == 0) {
+    FDialogs.ShowMessage(kVectorNotLoaded);
+    return;
+  }
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectDirectoryCaption, QString(), directory)) return;
+  {
+    TIconConverter converter;
+    converter.SetSource(area.Controls(0));
+    if (FUi->RadioButtonIcons->isChecked()) {
+      converter.SetOutputResolutions(TImageSizesHelper::Create(IconSizes()));
+      converter.SetResizeType(TResizeType::Fit);
+    } else if (FUi->RadioButtonSplashImages->isChecked()) {
+      converter.SetOutputResolutions(TImageSizesHelper::Create(LaunchImageSizes()));
+      converter.SetResizeType(TResizeType::Cut);
+    }
+    converter.SetOutputDir(directory);
+    converter.Export();
+  }
+  FUi->VectorPreview->TreeChanged();
+  FDialogs.ShowMessage(kIconsDone);
 }
 
 void TForm1::FormMouseDown(const QPoint& globalPos) {

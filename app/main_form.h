@@ -40,6 +40,8 @@ class TForm1 : public QWidget {
   void SaveSplashButtonClick();
   void Button2Click();
   void Button1Click();
+  void ButtonLoadVectorClick();
+  void Button4Click();
 
  protected:
   void changeEvent(QEvent* event) override;

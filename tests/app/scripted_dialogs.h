@@ -2,10 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <deque>
 #include <optional>
+#include <ostream>
 
 #include "app/dialogs.h"
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 // Answers the dialogs from a script and records what the program showed. A dialog that is
 // opened without a scripted answer fails the test and is cancelled.
