@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <cstdlib>
+
+#include "app/main_form.h"
+#include "scripted_dialogs.h"
+
+namespace {
+
+// Each page of the window, grabbed headless at the designed size, against a reference
+// picture. A broken style sheet, a lost control or a wrong layout shows up as a block of
+// differing pixels; a few antialiased edges may differ between font and rasteriser versions.
+struct TPage {
+  const char* Button;
+  const char* Reference;
+  bool Preview;  // press Preview before the picture is taken
+};
+
+const TPage kPages[] = {
+    {"btn1", "bitmap_page.png", false},
+    {"btn2", "vector_page.png", true},
+    {"btn3", "readme_page.png", false},
+};
+
+constexpr int kChannelTolerance = 24;
+constexpr double kDifferingShare = 0.005;
+
+TEST(PagePictureTest, EveryPageLooksAsItsReference) {
+  TScriptedDialogs dialogs;
+  TForm1 form(dialogs);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (const TPage& page : kPages) {
+    SCOPED_TRACE(page.Reference);
+    form.findChild<QAbstractButton*>(QString::fromLatin1(page.Button))->click();
+    if (page.Preview) form.findChild<QAbstractButton*>(QStringLiteral("ButtonLoadVector"))->click();
+    QTest::qWait(150);  // the side bar's colour change runs its course
+    const QImage actual = form.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QString reference =
+        QStringLiteral(VANTELO_REFERENCE_DIR "/") + QString::fromLatin1(page.Reference);
+    if (std::getenv("VANTELO_UPDATE_GOLDEN")) {
+      ASSERT_TRUE(actual.save(reference));
+      continue;
+    }
+    const QImage expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
+    ASSERT_EQ(actual.size(), expected.size());
+    QImage diff(actual.size(), QImage::Format_ARGB32);
+    diff.fill(Qt::black);
+    int differing = 0;
+    for (int y = 0; y < actual.height(); ++y)
+      for (int x = 0; x < actual.width(); ++x) {
+        const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
+                                std::abs(qBlue(a) - qBlue(e))});
+        if (d > kChannelTolerance) {
+          ++differing;
+          diff.setPixel(x, y, qRgb(255, 0, 0));
+        }
+      }
+    const QString name = QString::fromLatin1(page.Reference).chopped(4);
+    if (differing > 0) {
+      actual.save(QDir::current().filePath(name + QStringLiteral(".actual.png")));
+      diff.save(QDir::current().filePath(name + QStringLiteral(".diff.png")));
+    }
+    EXPECT_LE(differing, actual.width() * actual.height() * kDifferingShare)
+        << "see " << name.toStdString() << ".actual.png and .diff.png";
+  }
+}
+
+}  // namespace
