@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
@@ -131,6 +132,47 @@ TEST_F(MainFormTest, LoadReplacesThePictureOnlyWithADecodedOne) {
   EXPECT_EQ(icon->Bitmap().Height(), 20);
   EXPECT_EQ(Child<TImageControl>("SplashImage")->Bitmap().Image(), splash);
   EXPECT_EQ(Dialogs.Boxes.size(), 1);
+}
+
+TEST_F(MainFormTest, AClickOnTheBoxOrADroppedPictureFileLoadsIt) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  auto* splash = Child<TImageControl>("SplashImage");
+  const QString picture = Out.filePath(QStringLiteral("blue.bmp"));
+  QImage blue(30, 60, QImage::Format_RGB32);
+  blue.fill(Qt::blue);
+  ASSERT_TRUE(blue.save(picture, "BMP"));
+
+  // A click on the picture opens the same dialog as the Load button.
+  Dialogs.Files.push_back(picture);
+  QTest::mouseClick(splash, Qt::LeftButton, {}, splash->BoxRect().center());
+  EXPECT_EQ(Dialogs.FileFilters.size(), 1);
+  EXPECT_EQ(splash->Bitmap().Width(), 30);
+
+  // A dropped file of a known format is decoded into the box; the first of several counts.
+  const QString other = Out.filePath(QStringLiteral("green.png"));
+  QImage green(10, 10, QImage::Format_ARGB32);
+  green.fill(Qt::green);
+  ASSERT_TRUE(green.save(other, "PNG"));
+  auto drop = [&](const QStringList& files) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+    mime.setUrls(urls);
+    const QPointF at = splash->BoxRect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splash, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splash, &dropped);
+    return true;
+  };
+  EXPECT_TRUE(drop({other, picture}));
+  EXPECT_EQ(splash->Bitmap().Width(), 10);
+  // A file of no known picture format is not taken.
+  EXPECT_FALSE(drop({Out.filePath(QStringLiteral("notes.txt"))}));
+  EXPECT_EQ(splash->Bitmap().Width(), 10);
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty());
 }
 
 TEST_F(MainFormTest, SideBarButtonsSwitchPagesAsOneRadioGroup) {
