@@ -307,20 +307,47 @@ TEST_F(ComponentHelper, TheSampleDrawingLoadsWithItsStructure) {
   auto& viewBox = dynamic_cast<TLayout&>(*container.Children(0));
   EXPECT_EQ(viewBox.Name(), QStringLiteral("FViewBox"));
   EXPECT_EQ(viewBox.Align(), TAlignLayout::Fit);
-  const TAlphaColor kFills[] = {0xFFABEAD1, 0xFFFBB03B, 0xFFFBB03B, 0xFFF7931E,
-                                0xFFF7931E, 0xFFFFFFFF, 0xFFE6E6E6};
+  const struct {
+    TAlphaColor Fill;
+    float X, Y, Width, Height;
+  } kShapes[] = {
+      {0xFFABEAD1, 0, 2.271497964859009f, 100.2704162597656f, 95.61924743652344f},
+      {0xFFFBB03B, 24.33746719360352f, 18.06381988525391f, 51.48728561401367f, 51.21686553955078f},
+      {0xFFFBB03B, 31.90913581848145f, 26.60897445678711f, 36.61438751220703f, 35.37046432495117f},
+      {0xFFF7931E, 49.86479187011719f, 18.1178970336914f, 25.7977294921875f, 51.00054168701172f},
+      {0xFFF7931E, 50.02703475952148f, 26.60897254943848f, 17.03623580932617f, 34.07247161865235f},
+      {0xFFFFFFFF, 15.90048313140869f, 46.1871223449707f, 68.36127471923828f, 35.80312728881836f},
+      {0xFFE6E6E6, 49.86478805541992f, 46.2952880859375f, 34.3428840637207f, 35.5867919921875f},
+  };
   ASSERT_EQ(viewBox.ChildrenCount(), 7);
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     auto& path = dynamic_cast<TPath&>(*viewBox.Children(i));
     EXPECT_EQ(path.Name(), QString());
     EXPECT_EQ(path.Align(), TAlignLayout::Scale);
-    EXPECT_EQ(path.Fill().Color(), kFills[i]);
+    EXPECT_EQ(path.Fill().Color(), kShapes[i].Fill);
+    EXPECT_EQ(path.Position().X(), kShapes[i].X);
+    EXPECT_EQ(path.Position().Y(), kShapes[i].Y);
+    EXPECT_EQ(path.Width(), kShapes[i].Width);
+    EXPECT_EQ(path.Height(), kShapes[i].Height);
     EXPECT_FALSE(path.HitTest());
     EXPECT_EQ(path.Stroke().Kind(), TBrushKind::None);
     EXPECT_EQ(path.WrapMode(), TPathWrapMode::Fit);
-    EXPECT_GT(path.Data().Count(), 3);
-    EXPECT_EQ(path.Data().Points().back().Kind, TPathPointKind::Close);
+    // Closed figures of cubic segments only: MoveTo, CurveTo in threes, Close at the start.
+    const auto& points = path.Data().Points();
+    ASSERT_GT(points.size(), 3u);
+    EXPECT_EQ(points.back().Kind, TPathPointKind::Close);
+    QPointF start;
+    int curves = 0;
+    for (const auto& p : points) {
+      if (p.Kind == TPathPointKind::MoveTo) start = p.Point;
+      if (p.Kind == TPathPointKind::CurveTo) ++curves;
+      if (p.Kind == TPathPointKind::Close) {
+        EXPECT_EQ(p.Point, start);
+        EXPECT_EQ(curves % 3, 0);
+      }
+      EXPECT_NE(p.Kind, TPathPointKind::LineTo);
+    }
   }
 }
 
