@@ -1,0 +1,151 @@
+// Decoding, each resampling route, Cut and PNG encoding, on the real inputs.
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include "bench/bench_inputs.h"
+#include "engine/icon_converter.h"
+#include "platform/bitmap.h"
+#include "platform/png_encoder.h"
+
+namespace {
+
+const QString kPhoto = QStringLiteral("photo.jpg");  // 2560 x 1600
+const QString kIcon = QStringLiteral("icon.png");    // 1024 x 1024 with transparency
+
+void BM_Decode(benchmark::State& state, const QString& name) {
+  const QString path = BenchInput(name);
+  if (BenchPicture(state, name).IsEmpty()) return;
+  for (auto _ : state) {
+    TBitmap bitmap;
+    bitmap.LoadFromFile(path);
+    benchmark::DoNotOptimize(bitmap.Image().constBits());
+  }
+}
+BENCHMARK_CAPTURE(BM_Decode, photo, kPhoto)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Decode, icon, kIcon)->Unit(benchmark::kMillisecond);
+
+// Reduction by area averaging: the photo to the width of the widest launch image.
+void BM_ResizeReduce(benchmark::State& state) {
+  const TBitmap& photo = BenchPicture(state, kPhoto);
+  if (photo.IsEmpty()) return;
+  for (auto _ : state) {
+    TBitmap work;
+    work.CopyFromBitmap(photo);
+    work.Resize(2208, 1380);
+  }
+}
+BENCHMARK(BM_ResizeReduce)->Unit(benchmark::kMillisecond);
+
+// Enlargement by cubic interpolation: the photo to cover the tallest launch image.
+void BM_ResizeEnlarge(benchmark::State& state) {
+  const TBitmap& photo = BenchPicture(state, kPhoto);
+  if (photo.IsEmpty()) return;
+  for (auto _ : state) {
+    TBitmap work;
+    work.CopyFromBitmap(photo);
+    work.Resize(3277, 2048);
+  }
+}
+BENCHMARK(BM_ResizeEnlarge)->Unit(benchmark::kMillisecond);
+
+// The icon list's Fit cascade: each size made from the one before, from the 1024 px icon.
+void BM_FitCascade(benchmark::State& state) {
+  const TBitmap& icon = BenchPicture(state, kIcon);
+  if (icon.IsEmpty()) return;
+  const TImageSizes sizes = TImageSizesHelper::Create(IconSizes());
+  for (auto _ : state) {
+    TBitmap work;
+    work.CopyFromBitmap(icon);
+    for (const TImageSize& size : sizes) work.Resize(size.Width, size.Height);
+  }
+}
+BENCHMARK(BM_FitCascade)->Unit(benchmark::kMillisecond);
+
+// Cut of the photo for one launch size (argument: index in the list).
+void BM_Cut(benchmark::State& state) {
+  const TBitmap& photo = BenchPicture(state, kPhoto);
+  if (photo.IsEmpty()) return;
+  const TImageSize size = TImageSize::Create(LaunchImageSizes()[int(state.range(0))]);
+  state.SetLabel(size.ToString().toStdString());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(TIconConverter::ResizeAndCut(photo, size.Width, size.Height));
+}
+BENCHMARK(BM_Cut)->DenseRange(0, 17)->Unit(benchmark::kMillisecond);
+
+// All 18 Cut pictures of the photo, without saving.
+void BM_CutAll(benchmark::State& state) {
+  const TBitmap& photo = BenchPicture(state, kPhoto);
+  if (photo.IsEmpty()) return;
+  const TImageSizes sizes = TImageSizesHelper::Create(LaunchImageSizes());
+  for (auto _ : state)
+    for (const TImageSize& size : sizes)
+      benchmark::DoNotOptimize(TIconConverter::ResizeAndCut(photo, size.Width, size.Height));
+}
+BENCHMARK(BM_CutAll)->Unit(benchmark::kMillisecond);
+
+// The pictures that the encoder sees: a large launch image of the photo and the largest icon.
+const TBitmap& EncodeInput(benchmark::State& state, bool photo) {
+  static TBitmap photoCut, iconFit;
+  TBitmap& target = photo ? photoCut : iconFit;
+  if (target.IsEmpty()) {
+    const TBitmap& source = BenchPicture(state, photo ? kPhoto : kIcon);
+    if (source.IsEmpty()) return target;
+    if (photo) {
+      target.CopyFromBitmap(*TIconConverter::ResizeAndCut(source, 2208, 1242));
+    } else {
+      target.CopyFromBitmap(source);
+      target.Resize(180, 180);
+    }
+  }
+  return target;
+}
+
+// Argument 0: photo (1) or icon (0); 1: level; 2: filter (TPngFilter).
+void BM_EncodePng(benchmark::State& state) {
+  const TBitmap& input = EncodeInput(state, state.range(0) == 1);
+  if (input.IsEmpty()) return;
+  const TPngOptions options{int(state.range(1)), TPngFilter(state.range(2))};
+  qsizetype bytes = 0;
+  for (auto _ : state) bytes = EncodePng(input.Image(), options).size();
+  state.counters["bytes"] = double(bytes);
+  state.counters["MB/s"] = benchmark::Counter(double(input.Width()) * input.Height() * 4,
+                                              benchmark::Counter::kIsIterationInvariantRate,
+                                              benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_EncodePng)
+    ->ArgsProduct({{1, 0}, {1, 3, 4, 5, 6, 7, 9, 12}, {int(TPngFilter::Adaptive)}})
+    ->ArgsProduct({{1, 0}, {6}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond);
+
+// Qt's own PNG writer at its default settings, for comparison.
+void BM_EncodeQt(benchmark::State& state) {
+  const TBitmap& input = EncodeInput(state, state.range(0) == 1);
+  if (input.IsEmpty()) return;
+  qsizetype bytes = 0;
+  for (auto _ : state) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.write(input.Image().convertToFormat(QImage::Format_ARGB32));
+    bytes = buffer.size();
+  }
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_EncodeQt)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Saving one large launch image to disk, end to end.
+void BM_SaveToFile(benchmark::State& state) {
+  const TBitmap& input = EncodeInput(state, true);
+  if (input.IsEmpty()) return;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("2208 1242.png"));
+  for (auto _ : state) input.SaveToFile(file);
+}
+BENCHMARK(BM_SaveToFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fetches the benchmark inputs from Debian packages into bench/inputs (not committed):
+#   photo.jpg      a 2560 x 1600 photo wallpaper (mate-backgrounds, TwoWings.jpg)
+#   icon.svg       a scalable icon (desktop-base, emblem-debian.svg)
+#   icon.png       that icon at 1024 x 1024 with transparency, rasterised by rsvg-convert
+# The packages are unpacked with dpkg -x, never installed. VANTELO_BENCH_INPUTS overrides
+# the folder.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+inputs=${VANTELO_BENCH_INPUTS:-$here/inputs}
+mkdir -p "$inputs/debs" "$inputs/root"
+
+need_tools() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+unpack() {  # package
+  local pkg=$1
+  if ! ls "$inputs/debs/${pkg}"_*.deb >/dev/null 2>&1; then
+    echo "Fetching $pkg" >&2
+    # apt's download sandbox user may not write here; the file lands all the same.
+    (cd "$inputs/debs" && apt-get download -qq "$pkg" 2>&1 | grep -v "unsandboxed" >&2 || true)
+  fi
+  dpkg -x "$(ls "$inputs/debs/${pkg}"_*.deb | head -1)" "$inputs/root"
+}
+
+need_tools librsvg2-bin
+[ -f "$inputs/photo.jpg" ] || {
+  unpack mate-backgrounds
+  cp "$inputs/root/usr/share/backgrounds/mate/nature/TwoWings.jpg" "$inputs/photo.jpg"
+}
+[ -f "$inputs/icon.svg" ] || {
+  unpack desktop-base
+  cp "$inputs/root/usr/share/icons/desktop-base/scalable/emblems/emblem-debian.svg" \
+    "$inputs/icon.svg"
+}
+[ -f "$inputs/icon.png" ] || rsvg-convert -w 1024 -h 1024 -o "$inputs/icon.png" "$inputs/icon.svg"
+echo "$inputs"

@@ -1,0 +1,140 @@
+#include "platform/png_encoder.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kChannels = 4;
+// Rows converted to straight RGBA at a time: large enough for Qt's converter to run at full
+// speed, small enough that the copy stays in cache.
+constexpr int kStripRows = 32;
+
+void PutBigEndian(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v >> 24));
+  out.push_back(uint8_t(v >> 16));
+  out.push_back(uint8_t(v >> 8));
+  out.push_back(uint8_t(v));
+}
+
+void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data, size_t size) {
+  PutBigEndian(out, static_cast<uint32_t>(size));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (size) out.insert(out.end(), data, data + size);
+  PutBigEndian(out, libdeflate_crc32(0, out.data() + start, size + 4));
+}
+
+inline uint8_t PaethPredictor(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return uint8_t(a);
+  if (pb <= pc) return uint8_t(b);
+  return uint8_t(c);
+}
+
+// Writes filter type f of `row` (with `prev` the unfiltered row above, zeros for the first)
+// to out, n bytes; returns the sum of the output bytes read as signed values, made positive.
+uint32_t FilterRow(int f, const uint8_t* row, const uint8_t* prev, uint8_t* out, size_t n) {
+  uint32_t sum = 0;
+  const auto cost = [](uint8_t v) { return uint32_t(v < 128 ? v : 256 - v); };
+  switch (f) {
+    case 0:
+      for (size_t i = 0; i < n; ++i) sum += cost(out[i] = row[i]);
+      break;
+    case 1:
+      for (size_t i = 0; i < kChannels; ++i) sum += cost(out[i] = row[i]);
+      for (size_t i = kChannels; i < n; ++i) sum += cost(out[i] = uint8_t(row[i] - row[i - 4]));
+      break;
+    case 2:
+      for (size_t i = 0; i < n; ++i) sum += cost(out[i] = uint8_t(row[i] - prev[i]));
+      break;
+    case 3:
+      for (size_t i = 0; i < kChannels; ++i) sum += cost(out[i] = uint8_t(row[i] - (prev[i] >> 1)));
+      for (size_t i = kChannels; i < n; ++i)
+        sum += cost(out[i] = uint8_t(row[i] - ((row[i - 4] + prev[i]) >> 1)));
+      break;
+    default:
+      for (size_t i = 0; i < kChannels; ++i) sum += cost(out[i] = uint8_t(row[i] - prev[i]));
+      for (size_t i = kChannels; i < n; ++i)
+        sum += cost(out[i] = uint8_t(row[i] - PaethPredictor(row[i - 4], prev[i], prev[i - 4])));
+      break;
+  }
+  return sum;
+}
+
+struct TCompressorDeleter {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
+
+QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
+  if (image.isNull()) return {};
+  const int width = image.width(), height = image.height();
+  const size_t rowBytes = size_t(width) * kChannels;
+
+  // The filtered picture: each row is its filter type followed by the filtered bytes.
+  std::vector<uint8_t> filtered((rowBytes + 1) * size_t(height));
+  std::vector<uint8_t> zeros(rowBytes, 0);
+  std::array<std::vector<uint8_t>, 5> trial;
+  if (options.Filter == TPngFilter::Adaptive)
+    for (auto& t : trial) t.resize(rowBytes);
+  std::vector<uint8_t> previous(rowBytes, 0);
+  const QImage::Format source = image.format();
+
+  for (int y0 = 0; y0 < height; y0 += kStripRows) {
+    const int rows = std::min(kStripRows, height - y0);
+    // A view of the strip without copying; the conversion gives straight RGBA bytes.
+    const QImage view(image.constScanLine(y0), width, rows, image.bytesPerLine(), source);
+    const QImage strip = view.convertToFormat(QImage::Format_RGBA8888);
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t* row = strip.constScanLine(r);
+      const uint8_t* prev = (y0 + r == 0) ? zeros.data() : previous.data();
+      uint8_t* out = &filtered[(rowBytes + 1) * size_t(y0 + r)];
+      int type;
+      if (options.Filter == TPngFilter::Adaptive) {
+        uint32_t best = UINT32_MAX;
+        type = 0;
+        for (int f = 0; f < 5; ++f) {
+          const uint32_t s = FilterRow(f, row, prev, trial[size_t(f)].data(), rowBytes);
+          if (s < best) best = s, type = f;
+        }
+        std::memcpy(out + 1, trial[size_t(type)].data(), rowBytes);
+      } else {
+        type = static_cast<int>(options.Filter);
+        FilterRow(type, row, prev, out + 1, rowBytes);
+      }
+      out[0] = uint8_t(type);
+      std::memcpy(previous.data(), row, rowBytes);
+    }
+  }
+
+  const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
+      libdeflate_alloc_compressor(std::clamp(options.Level, 1, 12)));
+  if (!compressor) return {};
+  std::vector<uint8_t> zlib(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+  const size_t zlibSize = libdeflate_zlib_compress(compressor.get(), filtered.data(),
+                                                   filtered.size(), zlib.data(), zlib.size());
+  if (zlibSize == 0) return {};
+  filtered = {};
+
+  std::vector<uint8_t> png;
+  png.reserve(zlibSize + 64);
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  png.insert(png.end(), kSignature, kSignature + 8);
+  std::vector<uint8_t> header;
+  PutBigEndian(header, uint32_t(width));
+  PutBigEndian(header, uint32_t(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive, no interlace
+  PutChunk(png, "IHDR", header.data(), header.size());
+  PutChunk(png, "IDAT", zlib.data(), zlibSize);
+  PutChunk(png, "IEND", nullptr, 0);
+  return QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()));
+}
