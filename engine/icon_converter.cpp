@@ -26,6 +26,12 @@ QString TIconConverter::OutputFile(const TImageSize& size) const {
   return PathCombine(FOutputDir, size.FileName());
 }
 
+void TIconConverter::Save(const TBitmap& picture, const TImageSize& size) const {
+  const QString file = OutputFile(size);
+  picture.SaveToFile(file);
+  if (OnFileWritten) OnFileWritten(file);
+}
+
 void TIconConverter::Export() {
   if (FOutputDir.isEmpty()) throw EIconConverterError(QStringLiteral("导出目录未指定"));
   if (FOutputResolutions.empty()) throw EIconConverterError(QStringLiteral("导出分辨率未指定"));
@@ -47,9 +53,9 @@ void TIconConverter::ExportBitmap(const TBitmap& source) const {
   for (const TImageSize& size : FOutputResolutions) {
     if (FResizeType == TResizeType::Fit) {
       work.Resize(size.Width, size.Height);
-      work.SaveToFile(OutputFile(size));
+      Save(work, size);
     } else {
-      ResizeAndCut(work, size.Width, size.Height)->SaveToFile(OutputFile(size));
+      Save(*ResizeAndCut(work, size.Width, size.Height), size);
     }
   }
 }
@@ -70,9 +76,9 @@ void TIconConverter::ExportControl(TControl& source) const {
       if (FResizeType == TResizeType::Fit) {
         source.SetWidth(size.Width);
         source.SetHeight(size.Height);
-        source.MakeScreenshot()->SaveToFile(OutputFile(size));
+        Save(*source.MakeScreenshot(), size);
       } else {
-        ResizeAndCut(source, size.Width, size.Height)->SaveToFile(OutputFile(size));
+        Save(*ResizeAndCut(source, size.Width, size.Height), size);
       }
     }
   } catch (...) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "engine/image_size.h"
@@ -41,6 +42,9 @@ class TIconConverter {
   // every path, failures included.
   void Export();
 
+  // Called with each file's path once it is complete on disk, in list order.
+  std::function<void(const QString& fileName)> OnFileWritten;
+
   // Exposed for tests: the W x H picture that Cut makes of a bitmap or a control.
   static std::unique_ptr<TBitmap> ResizeAndCut(const TBitmap& bitmap, int width, int height);
   static std::unique_ptr<TBitmap> ResizeAndCut(TControl& control, int width, int height);
@@ -49,6 +53,7 @@ class TIconConverter {
   void ExportBitmap(const TBitmap& source) const;
   void ExportControl(TControl& source) const;
   QString OutputFile(const TImageSize& size) const;
+  void Save(const TBitmap& picture, const TImageSize& size) const;
 
   TObject* FSource = nullptr;
   TImageSizes FOutputResolutions;

@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/png_encoder.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -211,21 +213,35 @@ void TBitmap::Resize(int width, int height) {
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const {
-  // Everything that can be checked is checked before the target is touched.
+  WriteFile(fileName, Encode(fileName));
+}
+
+QByteArray TBitmap::Encode(const QString& fileName) const {
   const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-  if (FImage.isNull() || format.isEmpty() ||
-      !QImageWriter::supportedImageFormats().contains(format))
-    SaveFailed();
+  if (FImage.isNull() || format.isEmpty()) SaveFailed();
+  // PNG, the format every export writes, has its own encoder: several times faster than the
+  // generic writer at the same size (bench/README.md).
+  if (format == "png") {
+    QByteArray bytes = EncodePng(FImage);
+    if (bytes.isEmpty()) SaveFailed();
+    return bytes;
+  }
+  if (!QImageWriter::supportedImageFormats().contains(format)) SaveFailed();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  // Straight alpha on disk.
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(FImage.convertToFormat(QImage::Format_ARGB32))) SaveFailed();
+  return bytes;
+}
+
+void TBitmap::WriteFile(const QString& fileName, const QByteArray& bytes) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     throw EFCreateError(
         Format(QStringLiteral("Cannot create file \"%s\". %s"), {fileName, file.errorString()}));
-  // Straight alpha on disk; a format with alpha makes the PNG encoder write RGBA.
-  QImageWriter writer(&file, format);
-  // A middle compression level keeps most of the default's size saving at about a third of
-  // its time, which the large launch pictures notice.
-  if (format == "png") writer.setQuality(50);
-  if (!writer.write(FImage.convertToFormat(QImage::Format_ARGB32))) {
+  if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     SaveFailed();
   }

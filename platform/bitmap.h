@@ -45,6 +45,11 @@ class TBitmap : public TPersistent {
   // The file is written beside its target and renamed over it, so a failure never leaves
   // a broken picture in place of a good one.
   void SaveToFile(const QString& fileName) const;
+  // The two halves of SaveToFile, so that pictures can be encoded on other threads and
+  // written in order: the file's bytes for the extension of fileName (raises "Saving bitmap
+  // failed." for an empty bitmap or an unknown extension), and writing them safely.
+  QByteArray Encode(const QString& fileName) const;
+  static void WriteFile(const QString& fileName, const QByteArray& bytes);
   // Decodes a picture file with the decoder registered for its extension (any case); a
   // picture with a side above MaxCanvasSide is reduced, proportions kept, to fit within it.
   // Raises EInvalidGraphic "Loading bitmap failed (%s)." on failure, leaving this bitmap

@@ -119,22 +119,32 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
   const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
       libdeflate_alloc_compressor(std::clamp(options.Level, 1, 12)));
   if (!compressor) return {};
-  std::vector<uint8_t> zlib(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-  const size_t zlibSize = libdeflate_zlib_compress(compressor.get(), filtered.data(),
-                                                   filtered.size(), zlib.data(), zlib.size());
-  if (zlibSize == 0) return {};
-  filtered = {};
 
-  std::vector<uint8_t> png;
-  png.reserve(zlibSize + 64);
-  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  png.insert(png.end(), kSignature, kSignature + 8);
+  // Signature, header chunk, then one data chunk compressed straight into place.
+  std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<uint8_t> header;
   PutBigEndian(header, uint32_t(width));
   PutBigEndian(header, uint32_t(height));
   header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive, no interlace
-  PutChunk(png, "IHDR", header.data(), header.size());
-  PutChunk(png, "IDAT", zlib.data(), zlibSize);
-  PutChunk(png, "IEND", nullptr, 0);
-  return QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()));
+  PutChunk(head, "IHDR", header.data(), header.size());
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
+  QByteArray png(qsizetype(head.size() + 8 + bound + 4 + 12), Qt::Uninitialized);
+  auto* p = reinterpret_cast<uint8_t*>(png.data());
+  std::memcpy(p, head.data(), head.size());
+  uint8_t* chunk = p + head.size();
+  const size_t size = libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(),
+                                               chunk + 8, bound);
+  if (size == 0) return {};
+  const auto put32 = [](uint8_t* at, uint32_t v) {
+    at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);
+  };
+  put32(chunk, uint32_t(size));
+  std::memcpy(chunk + 4, "IDAT", 4);
+  put32(chunk + 8 + size, libdeflate_crc32(0, chunk + 4, size + 4));
+  uint8_t* end = chunk + 8 + size + 4;
+  static constexpr uint8_t kEnd[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+  std::memcpy(end, kEnd, sizeof kEnd);
+  png.resize(qsizetype(end + sizeof kEnd - p));
+  png.squeeze();  // the bound is about the raw size; keep only what the file needs
+  return png;
 }

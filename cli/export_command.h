@@ -1,0 +1,9 @@
+#pragma once
+
+// The command line of vantelo-export:
+//   icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--help]
+// Writes the chosen picture sets with the same converter and settings as the window's Export,
+// prints each file written to standard output (unless --quiet) and failures to standard
+// error. Returns the exit status: 0 when every file was written, 1 when the export failed, 2 on
+// a usage error.
+int RunExportCommand(int argc, char** argv);

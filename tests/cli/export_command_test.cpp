@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "engine/icon_converter.h"
+#include "platform/bitmap.h"
+
+namespace {
+
+struct TRun {
+  int Status = -1;
+  QString Out, Err;
+};
+
+TRun RunExport(const QStringList& args) {
+  QProcess process;
+  process.start(QStringLiteral(VANTELO_EXPORT), args);
+  EXPECT_TRUE(process.waitForFinished(120000)) << args.join(u' ').toStdString();
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+QStringList Lines(const QString& text) {
+  return text.split(u'\n', Qt::SkipEmptyParts);
+}
+
+class ExportCommandTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Wider than high, with a transparent corner, so Fit leaves bands and Cut cuts.
+    QImage image(300, 200, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        image.setPixel(x, y, x < 40 && y < 40 ? 0 : qRgba(x % 256, y, (x * y) % 256, 200 + y % 50));
+    ASSERT_TRUE(image.save(Picture()));
+    ASSERT_TRUE(QDir(FDir.path()).mkdir(QStringLiteral("out")));
+  }
+  QString Picture() const { return FDir.filePath(QStringLiteral("source.png")); }
+  QString Out() const { return FDir.filePath(QStringLiteral("out")); }
+  QString OutFile(const QString& size) const {
+    return Out() + u'/' + size + QStringLiteral(".png");
+  }
+  QStringList Expected(const QStringList& sizes) const {
+    QStringList files;
+    for (const QString& s : sizes) files << OutFile(s);
+    return files;
+  }
+  QStringList Written() const { return QDir(Out()).entryList(QDir::Files | QDir::Hidden); }
+
+  QTemporaryDir FDir;
+};
+
+TEST_F(ExportCommandTest, EachSetPrintsItsFilesInListOrder) {
+  struct TCase {
+    const char* Set;
+    QStringList Sizes;
+  };
+  for (const TCase& c : {TCase{"icons", IconSizes()}, TCase{"launch", LaunchImageSizes()},
+                         TCase{"all", IconSizes() + LaunchImageSizes()}}) {
+    SCOPED_TRACE(c.Set);
+    QDir(Out()).removeRecursively();
+    QDir().mkpath(Out());
+    const TRun run = RunExport({QString::fromUtf8(c.Set), Picture(), Out()});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(Lines(run.Out), Expected(c.Sizes));
+    EXPECT_EQ(Written().size(), c.Sizes.size());
+    for (const QString& s : c.Sizes) {
+      const QImage image(OutFile(s));
+      EXPECT_EQ(image.size(), QSize(TImageSize::Create(s).Width, TImageSize::Create(s).Height))
+          << s.toStdString();
+      EXPECT_TRUE(image.hasAlphaChannel()) << s.toStdString();
+    }
+  }
+}
+
+// The same converter with the window's settings: byte for byte the same files.
+TEST_F(ExportCommandTest, WritesWhatTheConverterWrites) {
+  QTemporaryDir direct;
+  TBitmap source;
+  source.LoadFromFile(Picture());
+  for (const auto& [sizes, type] : {std::pair{IconSizes(), TResizeType::Fit},
+                                    std::pair{LaunchImageSizes(), TResizeType::Cut}}) {
+    TIconConverter converter;
+    converter.SetSource(&source);
+    converter.SetOutputResolutions(TImageSizesHelper::Create(sizes));
+    converter.SetOutputDir(direct.path());
+    converter.SetResizeType(type);
+    converter.Export();
+  }
+  ASSERT_EQ(RunExport({QStringLiteral("all"), Picture(), Out(), QStringLiteral("--quiet")}).Status,
+            0);
+  for (const QString& s : IconSizes() + LaunchImageSizes()) {
+    QFile a(OutFile(s)), b(direct.filePath(s + QStringLiteral(".png")));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << s.toStdString();
+    EXPECT_TRUE(a.readAll() == b.readAll()) << s.toStdString();
+  }
+}
+
+TEST_F(ExportCommandTest, QuietPrintsNothing) {
+  const TRun run =
+      RunExport({QStringLiteral("--quiet"), QStringLiteral("launch"), Picture(), Out()});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, QString());
+  EXPECT_EQ(run.Err, QString());
+  EXPECT_EQ(Written().size(), LaunchImageSizes().size());
+}
+
+TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
+  const QStringList cases[] = {
+      {},
+      {QStringLiteral("icons"), Picture()},
+      {QStringLiteral("icons"), Picture(), Out(), QStringLiteral("extra")},
+      {QStringLiteral("icon"), Picture(), Out()},
+      {QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--fast")},
+  };
+  for (const QStringList& args : cases) {
+    const TRun run = RunExport(args);
+    EXPECT_EQ(run.Status, 2) << args.join(u' ').toStdString();
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("Usage: vantelo-export"))) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QString());
+  }
+  EXPECT_TRUE(Written().isEmpty());
+}
+
+TEST_F(ExportCommandTest, HelpExplainsUsage) {
+  const TRun run = RunExport({QStringLiteral("--help")});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("icons|launch|all SOURCE OUTPUT_DIR")));
+}
+
+TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
+  struct TCase {
+    QStringList Args;
+    QString Message;
+  };
+  const QString missing = FDir.filePath(QStringLiteral("missing.png"));
+  const TCase cases[] = {
+      {{QStringLiteral("icons"), missing, Out()},
+       QStringLiteral("Loading bitmap failed (%1).").arg(missing)},
+      {{QStringLiteral("icons"), Picture(), FDir.filePath(QStringLiteral("nowhere"))},
+       QStringLiteral("导出目录不存在")},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = RunExport(c.Args);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+  }
+  EXPECT_TRUE(Written().isEmpty());
+}
+
+// A file that cannot be written ends the export there: the files before it stay, no later
+// one is written, and each file printed is one that exists.
+TEST_F(ExportCommandTest, AFailurePartWayKeepsTheFilesBefore) {
+  ASSERT_TRUE(QDir(Out()).mkdir(QStringLiteral("120 120.png")));  // a folder in the way
+  const TRun run = RunExport({QStringLiteral("icons"), Picture(), Out()});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(Lines(run.Out), Expected(IconSizes().mid(0, 3)));
+  EXPECT_EQ(Written().size(), 3);
+  EXPECT_FALSE(run.Err.isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "platform/png_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+// Premultiplied pixels with every kind of alpha (none, partial, full) and colours that differ
+// from their neighbours, so a wrong filter, channel order or unpremultiplication shows.
+QImage Pattern(int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      quint32 v = quint32(x) * 2654435761u ^ quint32(y) * 40503u;
+      v ^= v >> 13;
+      v *= 2246822519u;
+      const int alpha = (x + y) % 5 == 0 ? 0 : (x + y) % 5 == 1 ? 255 : int(v >> 24);
+      image.setPixel(x, y,
+                     qRgba(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff), alpha));
+    }
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST(PngEncoderTest, EveryFilterAndLevelReadsBackAsQtsOwnConversion) {
+  // Sizes below, at and across the encoder's strip of rows; one pixel wide and high too.
+  for (QSize size : {QSize(1, 1), QSize(37, 1), QSize(1, 40), QSize(53, 67)}) {
+    const QImage image = Pattern(size.width(), size.height());
+    const QImage expected = image.convertToFormat(QImage::Format_ARGB32);
+    for (TPngFilter filter : {TPngFilter::None, TPngFilter::Sub, TPngFilter::Up,
+                              TPngFilter::Average, TPngFilter::Paeth, TPngFilter::Adaptive})
+      for (int level : {1, 6, 12}) {
+        const QByteArray png = EncodePng(image, {level, filter});
+        QImage read = QImage::fromData(png, "png");
+        ASSERT_FALSE(read.isNull()) << size.width() << "x" << size.height();
+        EXPECT_TRUE(read.hasAlphaChannel());
+        EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), expected)
+            << size.width() << "x" << size.height() << " filter " << int(filter) << " level "
+            << level;
+      }
+  }
+}
+
+TEST(PngEncoderTest, WritesEightBitRgbaHeaderAndNothingForANullPicture) {
+  const QByteArray png = EncodePng(Pattern(3, 2));
+  ASSERT_GE(png.size(), 33);
+  EXPECT_EQ(png.mid(12, 4), "IHDR");
+  EXPECT_EQ(png.mid(16, 8), QByteArray::fromHex("0000000300000002"));
+  EXPECT_EQ(png.mid(24, 2), QByteArray::fromHex("0806"));  // 8 bits, colour type RGBA
+  EXPECT_TRUE(png.endsWith(QByteArray::fromHex("49454e44ae426082")));
+  EXPECT_TRUE(EncodePng(QImage()).isEmpty());
+}
+
+}  // namespace
