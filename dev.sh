@@ -2,15 +2,17 @@
 # Vantelo's one entry point for people and CI on Debian 12.
 #   ./dev.sh run    installs what is missing, builds, and starts the program
 #   ./dev.sh test   installs what is missing, builds, and runs every test headless,
-#                   once plainly and once under AddressSanitizer + UndefinedBehaviorSanitizer
+#                   once plainly and once under AddressSanitizer + UndefinedBehaviorSanitizer,
+#                   then runs each fuzz target for a minute on its corpus
 set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-image-formats-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev
   fonts-noto-cjk xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 install_missing() {
@@ -48,6 +50,17 @@ case "${1:-}" in
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure --timeout 900
+    for target in picture size; do
+      log=build-fuzz/fuzz-$target.log
+      mkdir -p build-fuzz
+      echo "Fuzzing $target for a minute"
+      if ! tests/fuzz/run.sh "$target" 60 >"$log" 2>&1; then
+        tail -n 80 "$log"
+        echo "fuzz target $target failed; its input is in build-fuzz/fuzz-artifacts/$target/" >&2
+        exit 1
+      fi
+      grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' "$log"
+    done
     ;;
   *)
     echo "usage: ./dev.sh run | test" >&2
