@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -12,14 +13,16 @@
 
 #include "platform/exception.h"
 #include "platform/png_encoder.h"
+#include "platform/picture_check.h"
 #include "platform/sysutils.h"
 
 namespace {
 
 // Decoding a picture larger than the canvas limit may need the full-size image first (for
 // decoders that cannot scale while reading); beyond this many megabytes a file is refused
-// rather than allocated.
-constexpr int kDecodeAllocationLimitMb = 1024;
+// rather than allocated. Twice the canvas (16384 x 8192 pixels) still loads; a few bytes of
+// GIF or PNG promising more cost no more than this and a second or two.
+constexpr int kDecodeAllocationLimitMb = 512;
 
 // The source pixels that make up each destination pixel along one axis, with their weights
 // (summing to 1). Taps are contiguous and their windows move forward monotonically, which
@@ -255,7 +258,15 @@ void TBitmap::LoadFromFile(const QString& fileName) {
     LoadFailed(fileName);
   if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
     QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
-  QImageReader reader(fileName, format);
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) LoadFailed(fileName);
+  // Mapped rather than read, so that checking a large file costs no memory of its own.
+  if (const qint64 length = file.size(); length > 0) {
+    uchar* bytes = file.map(0, length);
+    if (bytes && !PictureLooksWhole(format, QByteArrayView(bytes, length))) LoadFailed(fileName);
+    if (bytes) file.unmap(bytes);
+  }
+  QImageReader reader(&file, format);
   const QSize size = reader.size();
   if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide) {
     const double factor =
@@ -266,5 +277,11 @@ void TBitmap::LoadFromFile(const QString& fileName) {
   QImage image = reader.read();
   if (image.isNull() || image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
     LoadFailed(fileName);
-  SetImage(image);
+  // Converted in place where the formats allow, so that a picture at the canvas limit is not
+  // held twice.
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(1);
+  FImage = std::move(image);
+  FWidth = FImage.width();
+  FHeight = FImage.height();
 }
