@@ -141,6 +141,14 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
   }
 }
 
+// The largest size within the canvas limit with the proportions of `size`.
+QSize WithinCanvas(const QSize& size) {
+  const int side = TBitmap::MaxCanvasSide;
+  const double factor = std::min(double(side) / size.width(), double(side) / size.height());
+  return QSize(std::clamp(Round(size.width() * factor), 1, side),
+               std::clamp(Round(size.height() * factor), 1, side));
+}
+
 [[noreturn]] void LoadFailed(const QString& fileName) {
   throw EInvalidGraphic(Format(QStringLiteral("Loading bitmap failed (%s)."), {fileName}));
 }
@@ -267,16 +275,21 @@ void TBitmap::LoadFromFile(const QString& fileName) {
     if (bytes) file.unmap(bytes);
   }
   QImageReader reader(&file, format);
-  const QSize size = reader.size();
-  if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide) {
-    const double factor =
-        std::min(double(MaxCanvasSide) / size.width(), double(MaxCanvasSide) / size.height());
-    reader.setScaledSize(QSize(std::clamp(Round(size.width() * factor), 1, MaxCanvasSide),
-                               std::clamp(Round(size.height() * factor), 1, MaxCanvasSide)));
+  // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
+  // the full size is never held. The others decode in full and are reduced afterwards, from
+  // the size actually decoded: a header's size can disagree with the picture (a GIF reports
+  // the offset of its first frame when that lies outside the screen).
+  if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    const QSize size = reader.size();
+    if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide)
+      reader.setScaledSize(WithinCanvas(size));
   }
   QImage image = reader.read();
-  if (image.isNull() || image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
-    LoadFailed(fileName);
+  if (image.isNull()) LoadFailed(fileName);
+  if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
+    image = image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+  if (image.isNull()) LoadFailed(fileName);
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
