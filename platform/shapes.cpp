@@ -19,6 +19,21 @@ constexpr double MaxDashes = 1e5;
 // The cubic control distance that approximates a quarter circle.
 constexpr double Kappa = 0.5522847498;
 
+// At least the outline's length: its straight segments plus the control polygon of each
+// curve, which is never shorter than the curve. Unlike QPainterPath::length, which splits
+// curves until they measure within a fixed tolerance and so never ends on enormous ones,
+// this takes one step per point.
+double LengthBound(const QPainterPath& outline) {
+  double length = 0;
+  for (int i = 1; i < outline.elementCount(); ++i) {
+    const QPainterPath::Element& e = outline.elementAt(i);
+    if (e.isMoveTo()) continue;
+    const QPainterPath::Element& from = outline.elementAt(i - 1);
+    length += std::hypot(e.x - from.x, e.y - from.y);
+  }
+  return length;
+}
+
 bool FiniteRect(const QRectF& r) {
   return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
          std::isfinite(r.height());
@@ -53,7 +68,7 @@ void TShape::StrokePath(QPainter& painter, const QPainterPath& outline) const {
     double period = 0;
     for (qreal d : pen.dashPattern()) period += d;
     period *= pen.widthF();
-    const double length = outline.length();
+    const double length = LengthBound(outline);
     if (!(period > 0) || !std::isfinite(length) || length / period > MaxDashes)
       pen.setStyle(Qt::SolidLine);
   }
