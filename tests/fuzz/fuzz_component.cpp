@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -19,6 +20,12 @@
 namespace {
 
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// With VANTELO_FUZZ_VERBOSE set, says how far an input got, for looking into one.
+void Tell(const char* stage, const QString& message) {
+  if (qEnvironmentVariableIsSet("VANTELO_FUZZ_VERBOSE"))
+    std::fprintf(stderr, "%s: %s\n", stage, message.toUtf8().constData());
+}
 
 }  // namespace
 
@@ -39,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     root = TComponentHelper::CreateFromDfmString(text);
   } catch (const Exception& e) {
     if (e.Message().isEmpty()) std::abort();
+    Tell("reading", e.Message());
     return 0;
   }
   if (!root) std::abort();
@@ -52,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fit->Width() != 29 || fit->Height() != 29) std::abort();
     const std::unique_ptr<TBitmap> cut = TIconConverter::ResizeAndCut(*control, 32, 48);
     if (cut->Width() != 32 || cut->Height() != 48) std::abort();
-  } catch (const Exception&) {
+    Tell("painted", root->ClassName());
+  } catch (const Exception& e) {
     // A drawing may be refused at a size (for example a screenshot beyond the memory limit).
+    Tell("painting", e.Message());
   }
   return 0;
 }
