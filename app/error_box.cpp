@@ -3,11 +3,6 @@
 #include "app/dialogs.h"
 #include "platform/exception.h"
 
-QString ErrorBoxText(const QString& message) {
-  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-  return message;
-}
-
 void ShowException(IDialogs& dialogs) {
   try {
     throw;

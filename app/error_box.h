@@ -3,11 +3,10 @@
 #include <QString>
 #include <exception>
 
+#include "platform/exception.h"  // ErrorBoxText
+
 class IDialogs;
 
-// The text that the error box shows for a failure's message: a full stop is added when the
-// last character's code is above that of ".", so messages read as sentences.
-QString ErrorBoxText(const QString& message);
 
 // Shows the exception being handled in the error box. Call it only inside a catch block.
 void ShowException(IDialogs& dialogs);

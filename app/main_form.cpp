@@ -22,7 +22,6 @@ const QString kSelectDirectoryCaption = QStringLiteral("Please select output dir
 const QString kIconsDone = QStringLiteral("Success");
 const QString kLaunchImagesDone = QStringLiteral("保存成功!");
 
-const QString kVectorFormatWrong = QStringLiteral("矢量图形格式不正确.");
 const QString kVectorNotLoaded = QStringLiteral("图形未载入");
 const QString kCurrentVector = QStringLiteral("CurrentVector");
 
@@ -164,7 +163,7 @@ void TForm1::ButtonLoadVectorClick() {
     drawing->SetAlign(TAlignLayout::Client);
   } catch (const Exception& e) {
     FUi->VectorPreview->TreeChanged();
-    FDialogs.ShowMessage(kVectorFormatWrong + e.Message());
+    FDialogs.ShowMessage(VectorFormatWrongText(e.Message()));
     return;
   }
   FUi->VectorPreview->TreeChanged();

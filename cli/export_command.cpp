@@ -11,6 +11,7 @@
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/exception.h"
+#include "vector/component_helper.h"
 
 namespace {
 
@@ -110,6 +111,11 @@ int RunExportCommand(int argc, char** argv) {
   const bool drawing = file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64));
   // Pictures need no more than Qt's core; a drawing is painted, which needs the (off-screen)
   // GUI platform for its fonts.
+  // Qt's own notes (a missing runtime folder, a picture's odd colour profile) are no concern
+  // of a script; failures reach standard error as the program's messages.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << message << Qt::endl;
+  });
   std::unique_ptr<QCoreApplication> app;
   if (drawing) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -121,7 +127,17 @@ int RunExportCommand(int argc, char** argv) {
   try {
     std::unique_ptr<TObject> source;
     if (drawing) {
-      throw Exception(QStringLiteral("drawings are not supported yet"));
+      // As the vector page does: the loader's failure, or a root that is no control, is
+      // reported with the vector page's prefix.
+      try {
+        std::unique_ptr<TComponent> root =
+            TComponentHelper::CreateFromDfmString(QString::fromUtf8(file.readAll()));
+        As<TControl>(root.get());
+        source = std::move(root);
+      } catch (const Exception& e) {
+        err << "vantelo-export: " << VectorFormatWrongText(e.Message()) << Qt::endl;
+        return 1;
+      }
     } else {
       auto bitmap = std::make_unique<TBitmap>();
       bitmap->LoadFromFile(command->Source);
@@ -140,7 +156,7 @@ int RunExportCommand(int argc, char** argv) {
     }
   } catch (const Exception& e) {
     out.flush();
-    err << "vantelo-export: " << e.Message() << Qt::endl;
+    err << "vantelo-export: " << ErrorBoxText(e.Message()) << Qt::endl;
     return 1;
   }
   return 0;

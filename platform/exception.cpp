@@ -6,6 +6,11 @@ Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMes
 
 Exception::~Exception() = default;
 
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+  return message;
+}
+
 QString Format(const QString& pattern, std::initializer_list<QString> args) {
   QString out;
   out.reserve(pattern.size() + 32);

@@ -45,5 +45,10 @@ VANTELO_EXCEPTION(EInvalidGraphic, Exception)      // picture loading and saving
 
 #undef VANTELO_EXCEPTION
 
+// The text that the error box shows for a failure's message: a full stop is added when the
+// last character's code is above that of ".", so messages read as sentences. The headless
+// companion prints failures the same way.
+QString ErrorBoxText(const QString& message);
+
 // Fills %s and %d placeholders in order, as the fixed texts are written with them.
 QString Format(const QString& pattern, std::initializer_list<QString> args);

@@ -13,3 +13,7 @@ class TComponentHelper {
   // message, and nothing of a failed load survives.
   static std::unique_ptr<TComponent> CreateFromDfmString(const QString& text);
 };
+
+// What the program shows when a drawing cannot be loaded (or its root is no control):
+// "矢量图形格式不正确." followed by the loader's message.
+QString VectorFormatWrongText(const QString& loaderMessage);

@@ -8,6 +8,9 @@
 
 #include "engine/icon_converter.h"
 #include "platform/bitmap.h"
+#include "platform/exception.h"
+#include "vector/component_helper.h"
+#include "vector/registration.h"
 
 namespace {
 
@@ -78,26 +81,43 @@ TEST_F(ExportCommandTest, EachSetPrintsItsFilesInListOrder) {
   }
 }
 
-// The same converter with the window's settings: byte for byte the same files.
+// The same converter with the window's settings, on a picture and on a drawing: byte for byte
+// the same files.
 TEST_F(ExportCommandTest, WritesWhatTheConverterWrites) {
-  QTemporaryDir direct;
-  TBitmap source;
-  source.LoadFromFile(Picture());
-  for (const auto& [sizes, type] : {std::pair{IconSizes(), TResizeType::Fit},
-                                    std::pair{LaunchImageSizes(), TResizeType::Cut}}) {
-    TIconConverter converter;
-    converter.SetSource(&source);
-    converter.SetOutputResolutions(TImageSizesHelper::Create(sizes));
-    converter.SetOutputDir(direct.path());
-    converter.SetResizeType(type);
-    converter.Export();
-  }
-  ASSERT_EQ(RunExport({QStringLiteral("all"), Picture(), Out(), QStringLiteral("--quiet")}).Status,
-            0);
-  for (const QString& s : IconSizes() + LaunchImageSizes()) {
-    QFile a(OutFile(s)), b(direct.filePath(s + QStringLiteral(".png")));
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << s.toStdString();
-    EXPECT_TRUE(a.readAll() == b.readAll()) << s.toStdString();
+  RegisterVectorClasses();
+  const QString drawingFile = QStringLiteral(VANTELO_SAMPLE_DRAWING);
+  for (const QString& sourceFile : {Picture(), drawingFile}) {
+    SCOPED_TRACE(sourceFile.toStdString());
+    QDir(Out()).removeRecursively();
+    QDir().mkpath(Out());
+    QTemporaryDir direct;
+    std::unique_ptr<TObject> source;
+    if (sourceFile == drawingFile) {
+      QFile text(drawingFile);
+      ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+      source = TComponentHelper::CreateFromDfmString(QString::fromUtf8(text.readAll()));
+    } else {
+      auto bitmap = std::make_unique<TBitmap>();
+      bitmap->LoadFromFile(Picture());
+      source = std::move(bitmap);
+    }
+    for (const auto& [sizes, type] : {std::pair{IconSizes(), TResizeType::Fit},
+                                      std::pair{LaunchImageSizes(), TResizeType::Cut}}) {
+      TIconConverter converter;
+      converter.SetSource(source.get());
+      converter.SetOutputResolutions(TImageSizesHelper::Create(sizes));
+      converter.SetOutputDir(direct.path());
+      converter.SetResizeType(type);
+      converter.Export();
+    }
+    const TRun run =
+        RunExport({QStringLiteral("all"), sourceFile, Out(), QStringLiteral("--quiet")});
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    for (const QString& s : IconSizes() + LaunchImageSizes()) {
+      QFile a(OutFile(s)), b(direct.filePath(s + QStringLiteral(".png")));
+      ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << s.toStdString();
+      EXPECT_TRUE(a.readAll() == b.readAll()) << s.toStdString();
+    }
   }
 }
 
@@ -133,22 +153,46 @@ TEST_F(ExportCommandTest, HelpExplainsUsage) {
   EXPECT_TRUE(run.Out.contains(QStringLiteral("icons|launch|all SOURCE OUTPUT_DIR")));
 }
 
+// The reader's own message for a file of component text that does not load.
+QString LoaderMessage(const QString& file) {
+  QFile f(file);
+  f.open(QIODevice::ReadOnly);
+  try {
+    TComponentHelper::CreateFromDfmString(QString::fromUtf8(f.readAll()));
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return {};
+}
+
 TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
   struct TCase {
     QStringList Args;
     QString Message;
   };
   const QString missing = FDir.filePath(QStringLiteral("missing.png"));
+  const QString badDrawing = FDir.filePath(QStringLiteral("bad.txt"));
+  const QString timerDrawing = FDir.filePath(QStringLiteral("timer.txt"));
+  for (const auto& [file, text] : {std::pair{badDrawing, "object Root: TLayout\n  Width = \nend\n"},
+                                   std::pair{timerDrawing, "object T: TTimer\nend\n"}}) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
   const TCase cases[] = {
       {{QStringLiteral("icons"), missing, Out()},
        QStringLiteral("Loading bitmap failed (%1).").arg(missing)},
       {{QStringLiteral("icons"), Picture(), FDir.filePath(QStringLiteral("nowhere"))},
-       QStringLiteral("导出目录不存在")},
+       QStringLiteral("导出目录不存在.")},
+      {{QStringLiteral("launch"), badDrawing, Out()},
+       QStringLiteral("矢量图形格式不正确.") + LoaderMessage(badDrawing)},
+      {{QStringLiteral("icons"), timerDrawing, Out()},
+       QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
   };
   for (const TCase& c : cases) {
     const TRun run = RunExport(c.Args);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_TRUE(run.Err.contains(c.Message)) << run.Err.toStdString();
+    EXPECT_EQ(run.Err, QStringLiteral("vantelo-export: ") + c.Message + u'\n');
   }
   EXPECT_TRUE(Written().isEmpty());
 }
