@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Vantelo's one entry point for people and CI on Debian 12.
 #   ./dev.sh run    installs what is missing, builds, and starts the program
+#   ./dev.sh build  installs what is missing and builds (the program and vantelo-export)
 #   ./dev.sh test   installs what is missing, builds, and runs every test headless,
 #                   once plainly and once under AddressSanitizer + UndefinedBehaviorSanitizer,
 #                   then runs each fuzz target for a minute on its corpus
@@ -40,6 +41,10 @@ case "${1:-}" in
     configure_and_build build
     exec ./build/app/vantelo
     ;;
+  build)
+    install_missing
+    configure_and_build build
+    ;;
   test)
     install_missing
     export QT_QPA_PLATFORM=offscreen
@@ -63,7 +68,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: ./dev.sh run | test" >&2
+    echo "usage: ./dev.sh run | build | test" >&2
     exit 2
     ;;
 esac

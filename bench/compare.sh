@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Side by side: the same jobs done by vantelo-export and by ImageMagick (convert), libvips
+# (vips thumbnail), Pillow and, for the drawing, rsvg-convert, on the same real inputs, in one
+# run. Prints the median wall time, CPU time (user + system), peak memory and PNG bytes of each
+# tool and job, and Vantelo's ratios.
+#   bench/compare.sh            three runs of every job (RUNS=5 for five)
+# Installs what is missing (the build's packages, the peers, GNU time) and fetches the inputs.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+runs=${RUNS:-3}
+work=${VANTELO_BENCH_WORK:-$here/results}
+
+need_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}" >&2
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+need_packages imagemagick libvips-tools python3-pil librsvg2-bin time
+"$root/dev.sh" build >/dev/null
+export="$root/build/cli/vantelo-export"
+inputs=$("$here/fetch_inputs.sh")
+photo="$inputs/photo.jpg" icon="$inputs/icon.png" svg="$inputs/icon.svg"
+drawing="$inputs/icon_drawing.txt"
+/usr/bin/python3 "$here/svg_to_drawing.py" "$svg" >"$drawing"
+
+rm -rf "$work"
+mkdir -p "$work"
+results="$work/results.txt"
+: >"$results"
+
+# The sizes of each set, in list order, as the program itself writes them ("W H" per line).
+sizes_of() {  # icons|launch
+  local dir="$work/sizes-$1"
+  mkdir -p "$dir"
+  "$export" "$1" "$icon" "$dir" | sed 's|.*/||; s|\.png$||'
+}
+mapfile -t icon_sizes < <(sizes_of icons)
+mapfile -t launch_sizes < <(sizes_of launch)
+
+# One timed job: tool, job, output folder, command... The output folder starts empty.
+measure() {
+  local tool=$1 job=$2 out=$3
+  shift 3
+  rm -rf "$out"
+  mkdir -p "$out"
+  sync
+  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>>"$work/log.txt"
+  local bytes count
+  bytes=$(find "$out" -name '*.png' -printf '%s\n' | awk '{s += $1} END {print s + 0}')
+  count=$(find "$out" -name '*.png' | wc -l)
+  echo "$job $tool $(cat "$work/time") $bytes $count" >>"$results"
+}
+
+# ImageMagick: one process, the source decoded once, each size from a clone of it.
+im_args() {  # icons|launch sizes...
+  local job=$1 out=$2
+  shift 2
+  local args=()
+  for s in "$@"; do
+    local w=${s% *} h=${s#* }
+    if [ "$job" = icons ]; then
+      args+=(\( +clone -resize "${w}x${h}" -background none -gravity center -extent "${w}x${h}")
+    else
+      args+=(\( +clone -resize "${w}x${h}^" -gravity center -extent "${w}x${h}")
+    fi
+    args+=(-write "PNG32:$out/$s.png" +delete \))
+  done
+  printf '%s\0' "${args[@]}"
+}
+
+# libvips: vips thumbnail once per size, as its command line works.
+vips_job() {  # icons|launch source out sizes...
+  local job=$1 source=$2 out=$3
+  shift 3
+  for s in "$@"; do
+    local w=${s% *} h=${s#* }
+    if [ "$job" = icons ]; then
+      vips thumbnail "$source" "$out/$s.png" "$w" --height "$h"
+    else
+      vips thumbnail "$source" "$out/$s.png" "$w" --height "$h" --crop centre
+    fi
+  done
+}
+
+# rsvg-convert: the SVG rendered once per size.
+rsvg_job() {  # svg out sizes...
+  local source=$1 out=$2
+  shift 2
+  for s in "$@"; do rsvg-convert -w "${s% *}" -h "${s#* }" -o "$out/$s.png" "$source"; done
+}
+
+pillow_sizes() { for s in "$@"; do printf '%sx%s\n' "${s% *}" "${s#* }"; done; }
+
+export -f vips_job rsvg_job
+for run in $(seq "$runs"); do
+  echo "run $run of $runs" >&2
+  for job in icons launch; do
+    if [ "$job" = icons ]; then source=$icon sizes=("${icon_sizes[@]}"); else source=$photo sizes=("${launch_sizes[@]}"); fi
+    out="$work/out-$job"
+    measure vantelo "$job" "$out-vantelo" "$export" "$job" "$source" "$out-vantelo" --quiet
+    mapfile -d '' im < <(im_args "$job" "$out-convert" "${sizes[@]}")
+    measure convert "$job" "$out-convert" convert "$source" "${im[@]}" null:
+    measure vips "$job" "$out-vips" bash -c 'vips_job "$@"' _ "$job" "$source" "$out-vips" "${sizes[@]}"
+    mapfile -t pil < <(pillow_sizes "${sizes[@]}")
+    measure pillow "$job" "$out-pillow" /usr/bin/python3 "$here/pillow_job.py" "$job" "$source" "$out-pillow" "${pil[@]}"
+  done
+  out="$work/out-drawing"
+  measure vantelo drawing "$out-vantelo" "$export" all "$drawing" "$out-vantelo" --quiet
+  measure rsvg drawing "$out-rsvg" bash -c 'rsvg_job "$@"' _ "$svg" "$out-rsvg" "${icon_sizes[@]}" "${launch_sizes[@]}"
+done
+
+/usr/bin/python3 "$here/summarize.py" "$results"
+/usr/bin/python3 "$here/quality.py" "$icon" "$work/out-icons-vantelo" "$(IFS=';'; echo "${icon_sizes[*]}")" \
+  "$photo" "$work/out-launch-vantelo" "$(IFS=';'; echo "${launch_sizes[*]}")"

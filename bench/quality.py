@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""How far each of Vantelo's resampling steps is from Pillow's Lanczos on the same input of
+that step, in premultiplied grey levels (mean absolute difference over all channels):
+the previous picture for the icons' Fit cascade, the source for each Cut.
+Usage: quality.py ICON ICON_OUT "W H;W H;..." PHOTO LAUNCH_OUT "W H;..." """
+import sys
+from PIL import Image, ImageChops, ImageStat
+
+
+def premultiplied(image):
+    return image.convert("RGBA").convert("RGBa")
+
+
+def mean_difference(a, b):
+    assert a.size == b.size, (a.size, b.size)
+    return sum(ImageStat.Stat(ImageChops.difference(a, b)).mean) / 4
+
+
+def fit_reference(previous, w, h):
+    pw, ph = previous.size
+    factor = min(w / pw, h / ph)
+    sw = min(max(round(pw * factor), 1), w)
+    sh = min(max(round(ph * factor), 1), h)
+    scaled = premultiplied(previous).resize((sw, sh), Image.LANCZOS)
+    canvas = Image.new("RGBa", (w, h), (0, 0, 0, 0))
+    canvas.paste(scaled, (round((w - sw) / 2), round((h - sh) / 2)))
+    return canvas
+
+
+def cut_reference(source, w, h):
+    sw, sh = source.size
+    ratio = sw / sh
+    if w / h >= ratio:
+        size = (w, round(w / ratio))
+        offset = (0, round((size[1] - h) / 2))
+    else:
+        size = (round(h * ratio), h)
+        offset = (round((size[0] - w) / 2), 0)
+    scaled = premultiplied(source).resize(size, Image.LANCZOS)
+    return scaled.crop((offset[0], offset[1], offset[0] + w, offset[1] + h))
+
+
+def sizes(text):
+    return [tuple(int(v) for v in s.split()) for s in text.split(";")]
+
+
+def main():
+    icon, icon_out, icon_sizes, photo, launch_out, launch_sizes = sys.argv[1:7]
+    worst = {}
+    previous = Image.open(icon)
+    for w, h in sizes(icon_sizes):
+        ours = Image.open(f"{icon_out}/{w} {h}.png")
+        assert ours.size == (w, h) and ours.mode == "RGBA", (ours.size, ours.mode)
+        d = mean_difference(premultiplied(ours), fit_reference(previous, w, h))
+        worst["icons"] = max(worst.get("icons", (0, None)), (d, f"{w} {h}"))
+        previous = ours
+    source = Image.open(photo)
+    for w, h in sizes(launch_sizes):
+        ours = Image.open(f"{launch_out}/{w} {h}.png")
+        assert ours.size == (w, h) and ours.mode == "RGBA", (ours.size, ours.mode)
+        d = mean_difference(premultiplied(ours), cut_reference(source, w, h))
+        worst["launch"] = max(worst.get("launch", (0, None)), (d, f"{w} {h}"))
+    for job, (d, size) in worst.items():
+        print(f"{job}: every file its size and RGBA; largest mean difference from Pillow's "
+              f"Lanczos {d:.2f} grey levels (at {size}; goal at most 2)")
+
+
+main()
