@@ -1,5 +1,10 @@
 #include "engine/icon_converter.h"
 
+#include <QThread>
+#include <algorithm>
+#include <deque>
+#include <future>
+
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/sysutils.h"
@@ -15,6 +20,67 @@ std::unique_ptr<TBitmap> Cut(const TBitmap& covering, const QRect& keep) {
   return result;
 }
 
+// Encodes pictures on worker threads while the next ones are made, and writes the files in list
+// order on the calling thread. Only a few pictures are in flight at a time, so memory is bounded
+// by them rather than by the whole list. A failure, in encoding or in writing, ends the run at
+// that file: the files before it are written and none after it.
+class TOrderedWriter {
+ public:
+  explicit TOrderedWriter(const std::function<void(const QString&)>& onWritten)
+      : FOnWritten(onWritten), FDepth(std::max(2, QThread::idealThreadCount())) {}
+  // Waits for encodings still running; their files are not written.
+  ~TOrderedWriter() = default;
+
+  // Takes the picture of the next file; may write earlier files, raising their failure.
+  void Add(std::unique_ptr<TBitmap> picture, const QString& fileName) {
+    FPending.push_back(
+        {fileName, std::async(std::launch::async, [picture = std::move(picture), fileName] {
+           return picture->Encode(fileName);
+         })});
+    while (FPending.size() > FDepth) WriteFirst();
+  }
+
+  // Writes every file still pending, in order.
+  void Finish() {
+    while (!FPending.empty()) WriteFirst();
+  }
+
+ private:
+  struct TPending {
+    QString FileName;
+    std::future<QByteArray> Bytes;
+  };
+
+  void WriteFirst() {
+    TPending first = std::move(FPending.front());
+    FPending.pop_front();
+    try {
+      TBitmap::WriteFile(first.FileName, first.Bytes.get());
+    } catch (...) {
+      FPending.clear();  // no file after a failed one
+      throw;
+    }
+    if (FOnWritten) FOnWritten(first.FileName);
+  }
+
+  const std::function<void(const QString&)>& FOnWritten;
+  const size_t FDepth;
+  std::deque<TPending> FPending;
+};
+
+// Runs `produce` with a writer; when it fails, the files before its failure are written first.
+template <class Produce>
+void WriteInOrder(const std::function<void(const QString&)>& onWritten, Produce&& produce) {
+  TOrderedWriter writer(onWritten);
+  try {
+    produce(writer);
+  } catch (...) {
+    writer.Finish();
+    throw;
+  }
+  writer.Finish();
+}
+
 }  // namespace
 
 void TIconConverter::SetOutputDir(const QString& value) {
@@ -24,12 +90,6 @@ void TIconConverter::SetOutputDir(const QString& value) {
 
 QString TIconConverter::OutputFile(const TImageSize& size) const {
   return PathCombine(FOutputDir, size.FileName());
-}
-
-void TIconConverter::Save(const TBitmap& picture, const TImageSize& size) const {
-  const QString file = OutputFile(size);
-  picture.SaveToFile(file);
-  if (OnFileWritten) OnFileWritten(file);
 }
 
 void TIconConverter::Export() {
@@ -50,14 +110,18 @@ void TIconConverter::ExportBitmap(const TBitmap& source) const {
   TBitmap work;
   work.SetSize(source.Width(), source.Height());
   work.CopyFromBitmap(source);
-  for (const TImageSize& size : FOutputResolutions) {
-    if (FResizeType == TResizeType::Fit) {
-      work.Resize(size.Width, size.Height);
-      Save(work, size);
-    } else {
-      Save(*ResizeAndCut(work, size.Width, size.Height), size);
+  WriteInOrder(OnFileWritten, [&](TOrderedWriter& writer) {
+    for (const TImageSize& size : FOutputResolutions) {
+      if (FResizeType == TResizeType::Fit) {
+        work.Resize(size.Width, size.Height);
+        auto picture = std::make_unique<TBitmap>();
+        picture->CopyFromBitmap(work);
+        writer.Add(std::move(picture), OutputFile(size));
+      } else {
+        writer.Add(ResizeAndCut(work, size.Width, size.Height), OutputFile(size));
+      }
     }
-  }
+  });
 }
 
 void TIconConverter::ExportControl(TControl& source) const {
@@ -72,15 +136,17 @@ void TIconConverter::ExportControl(TControl& source) const {
     source.SetHeight(height);
   };
   try {
-    for (const TImageSize& size : FOutputResolutions) {
-      if (FResizeType == TResizeType::Fit) {
-        source.SetWidth(size.Width);
-        source.SetHeight(size.Height);
-        Save(*source.MakeScreenshot(), size);
-      } else {
-        Save(*ResizeAndCut(source, size.Width, size.Height), size);
+    WriteInOrder(OnFileWritten, [&](TOrderedWriter& writer) {
+      for (const TImageSize& size : FOutputResolutions) {
+        if (FResizeType == TResizeType::Fit) {
+          source.SetWidth(size.Width);
+          source.SetHeight(size.Height);
+          writer.Add(source.MakeScreenshot(), OutputFile(size));
+        } else {
+          writer.Add(ResizeAndCut(source, size.Width, size.Height), OutputFile(size));
+        }
       }
-    }
+    });
   } catch (...) {
     restore();
     throw;
@@ -90,20 +156,23 @@ void TIconConverter::ExportControl(TControl& source) const {
 
 std::unique_ptr<TBitmap> TIconConverter::ResizeAndCut(const TBitmap& bitmap, int width,
                                                       int height) {
-  // The ratio is held as a double; the sizes worked out from it at extended precision.
-  TBitmap scaled;
-  scaled.SetSize(bitmap.Width(), bitmap.Height());
-  scaled.CopyFromBitmap(bitmap);
-  const double ratio = static_cast<double>(Divide(scaled.Width(), scaled.Height()));
+  // The ratio is held as a double; the sizes worked out from it at extended precision. Only
+  // the kept rectangle is resampled: its pixels are those of the whole scaled picture.
+  const double ratio = static_cast<double>(Divide(bitmap.Width(), bitmap.Height()));
+  int scaledW, scaledH;
   QRect keep;
   if (Divide(width, height) >= ratio) {
-    scaled.Resize(width, Round(Divide(width, ratio)));
-    keep = QRect(0, Round((scaled.Height() - height) / 2.0), width, height);
+    scaledW = width;
+    scaledH = Round(Divide(width, ratio));
+    keep = QRect(0, Round((std::max(scaledH, 0) - height) / 2.0), width, height);
   } else {
-    scaled.Resize(Round(static_cast<long double>(height) * ratio), height);
-    keep = QRect(Round((scaled.Width() - width) / 2.0), 0, width, height);
+    scaledW = Round(static_cast<long double>(height) * ratio);
+    scaledH = height;
+    keep = QRect(Round((std::max(scaledW, 0) - width) / 2.0), 0, width, height);
   }
-  return Cut(scaled, keep);
+  auto result = std::make_unique<TBitmap>();
+  result->SetResizedPart(bitmap, scaledW, scaledH, keep);
+  return result;
 }
 
 std::unique_ptr<TBitmap> TIconConverter::ResizeAndCut(TControl& control, int width, int height) {

@@ -42,7 +42,8 @@ class TIconConverter {
   // every path, failures included.
   void Export();
 
-  // Called with each file's path once it is complete on disk, in list order.
+  // Called with each file's path once it is complete on disk, in list order. Pictures are
+  // encoded on other threads while the next ones are made; files still appear in list order.
   std::function<void(const QString& fileName)> OnFileWritten;
 
   // Exposed for tests: the W x H picture that Cut makes of a bitmap or a control.
@@ -53,7 +54,6 @@ class TIconConverter {
   void ExportBitmap(const TBitmap& source) const;
   void ExportControl(TControl& source) const;
   QString OutputFile(const TImageSize& size) const;
-  void Save(const TBitmap& picture, const TImageSize& size) const;
 
   TObject* FSource = nullptr;
   TImageSizes FOutputResolutions;

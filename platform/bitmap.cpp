@@ -88,25 +88,28 @@ struct TPixelF {
   float C[4];
 };
 
-// Resamples premultiplied ARGB32 pixels from `in` (inW x inH) to `out` (outW x outH), both
-// with their own line strides in pixels.
+// Resamples premultiplied ARGB32 pixels from `in` (inW x inH) to an outW x outH picture, of
+// which only the window [x0, x1) x [y0, y1) is computed and stored at `out` (the window's
+// top-left pixel). Each pixel is computed the same way whatever the window, so a window gives
+// exactly the pixels of the whole picture there.
 void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* out, int outW,
-              int outH, qsizetype outStride) {
+              int outH, qsizetype outStride, const QRect& window) {
   const TAxisFilter fx = MakeAxisFilter(inW, outW);
   const TAxisFilter fy = MakeAxisFilter(inH, outH);
+  const int x0 = window.left(), width = window.width();
   // Ring of horizontally resampled source rows; row r lives in slot r % ring.
   const int ring = fy.MaxCount;
-  std::vector<TPixelF> rows(static_cast<size_t>(ring) * static_cast<size_t>(outW));
-  int nextRow = 0;
-  std::vector<float> acc(static_cast<size_t>(outW) * 4);
-  for (int y = 0; y < outH; ++y) {
+  std::vector<TPixelF> rows(static_cast<size_t>(ring) * static_cast<size_t>(width));
+  int nextRow = fy.First[static_cast<size_t>(window.top())];
+  std::vector<float> acc(static_cast<size_t>(width) * 4);
+  for (int y = window.top(); y <= window.bottom(); ++y) {
     const int first = fy.First[static_cast<size_t>(y)];
     const int count = fy.Count[static_cast<size_t>(y)];
     for (; nextRow < first + count; ++nextRow) {
       const quint32* src = in + nextRow * inStride;
-      TPixelF* dst = &rows[static_cast<size_t>(nextRow % ring) * static_cast<size_t>(outW)];
-      for (int x = 0; x < outW; ++x) {
-        const auto xi = static_cast<size_t>(x);
+      TPixelF* dst = &rows[static_cast<size_t>(nextRow % ring) * static_cast<size_t>(width)];
+      for (int x = 0; x < width; ++x) {
+        const auto xi = static_cast<size_t>(x0 + x);
         const float* w = &fx.Weights[static_cast<size_t>(fx.Offset[xi])];
         const quint32* p = src + fx.First[xi];
         float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
@@ -124,12 +127,12 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
     const float* w = &fy.Weights[static_cast<size_t>(fy.Offset[static_cast<size_t>(y)])];
     for (int k = 0; k < count; ++k) {
       const TPixelF* row =
-          &rows[static_cast<size_t>((first + k) % ring) * static_cast<size_t>(outW)];
-      for (int x = 0; x < outW; ++x)
+          &rows[static_cast<size_t>((first + k) % ring) * static_cast<size_t>(width)];
+      for (int x = 0; x < width; ++x)
         for (int c = 0; c < 4; ++c) acc[static_cast<size_t>(x) * 4 + c] += w[k] * row[x].C[c];
     }
-    quint32* dst = out + y * outStride;
-    for (int x = 0; x < outW; ++x) {
+    quint32* dst = out + (y - window.top()) * outStride;
+    for (int x = 0; x < width; ++x) {
       const float* a = &acc[static_cast<size_t>(x) * 4];
       // The cubic may overshoot; a premultiplied colour channel must not exceed its alpha.
       const int alpha = std::clamp(static_cast<int>(std::lround(a[3])), 0, 255);
@@ -211,16 +214,32 @@ void TBitmap::Resize(int width, int height) {
   const QImage old = FImage;
   SetSize(width, height);
   if (old.isNull() || FImage.isNull()) return;
+  DrawResized(old, width, height, QPoint(0, 0));
+}
+
+void TBitmap::SetResizedPart(const TBitmap& source, int width, int height, const QRect& keep) {
+  const QImage old = source.FImage;  // shared, so that source may be this bitmap
+  SetSize(keep.width(), keep.height());
+  if (old.isNull() || FImage.isNull() || width <= 0 || height <= 0) return;
+  DrawResized(old, width, height, keep.topLeft());
+}
+
+void TBitmap::DrawResized(const QImage& old, int width, int height, const QPoint& origin) {
   const double factor = std::min(double(width) / old.width(), double(height) / old.height());
   // The limiting side lands exactly on the new size; the other is rounded like the offsets.
   const int scaledW = std::clamp(Round(old.width() * factor), 1, width);
   const int scaledH = std::clamp(Round(old.height() * factor), 1, height);
   const int left = Round((width - scaledW) / 2.0);
   const int top = Round((height - scaledH) / 2.0);
+  // The drawn picture, in this bitmap's pixels, then in the scaled picture's own.
+  const QRect drawn =
+      QRect(left - origin.x(), top - origin.y(), scaledW, scaledH).intersected(FImage.rect());
+  if (drawn.isEmpty()) return;
+  const QRect window = drawn.translated(origin.x() - left, origin.y() - top);
   const qsizetype inStride = old.bytesPerLine() / 4, outStride = FImage.bytesPerLine() / 4;
-  auto* out = reinterpret_cast<quint32*>(FImage.bits()) + top * outStride + left;
+  auto* out = reinterpret_cast<quint32*>(FImage.bits()) + drawn.top() * outStride + drawn.left();
   Resample(reinterpret_cast<const quint32*>(old.constBits()), old.width(), old.height(), inStride,
-           out, scaledW, scaledH, outStride);
+           out, scaledW, scaledH, outStride, window);
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const {

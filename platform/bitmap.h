@@ -40,6 +40,10 @@ class TBitmap : public TPersistent {
   // ties-to-even). The scaled side that does not limit the factor is rounded to whole pixels,
   // so the drawn picture has no partly covered edge. An empty bitmap just takes the new size.
   void Resize(int width, int height);
+  // Becomes the rectangle `keep` of what source.Resize(width, height) would make, computing
+  // only that part: the same pixels as resizing a copy and cutting the rectangle out of it
+  // (parts of `keep` outside the resized picture stay transparent).
+  void SetResizedPart(const TBitmap& source, int width, int height, const QRect& keep);
 
   // Chooses the encoder by extension, without regard to case; ".png" keeps transparency.
   // The file is written beside its target and renamed over it, so a failure never leaves
@@ -61,6 +65,9 @@ class TBitmap : public TPersistent {
   void SetImage(const QImage& image);  // converted to the premultiplied format
 
  private:
+  // Draws `old` resampled as Resize(width, height) places it, shifted by -origin.
+  void DrawResized(const QImage& old, int width, int height, const QPoint& origin);
+
   QImage FImage;
   int FWidth = 0;
   int FHeight = 0;

@@ -144,6 +144,41 @@ TEST(TBitmapResize, EnlargementInterpolates) {
   EXPECT_GE(between, 4);
 }
 
+// Only the kept part is computed, yet every pixel equals that of resizing the whole picture
+// and cutting the part out: reductions and enlargements, bands, parts reaching outside.
+TEST(TBitmapResize, ResizedPartIsTheSameAsResizingAndCutting) {
+  struct TCase {
+    QSize Source, Target;
+    QRect Keep;
+  };
+  const TCase cases[] = {
+      {{300, 200}, {150, 100}, {10, 20, 60, 50}},    // reduction, inside
+      {{300, 200}, {751, 500}, {100, 0, 400, 500}},  // enlargement, full height
+      {{200, 100}, {180, 180}, {0, 30, 180, 40}},    // across the transparent band's edge
+      {{64, 48}, {427, 320}, {0, 0, 426, 320}},      // the cut of an odd excess
+      {{50, 50}, {40, 40}, {-5, 30, 20, 20}},        // partly outside the picture
+      {{50, 50}, {40, 40}, {100, 100, 5, 5}},        // wholly outside: transparent
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Target.width() << "x" << c.Target.height() << " keep "
+                                    << c.Keep.x() << "," << c.Keep.y());
+    // Colours and alphas that differ from pixel to pixel, so any shift shows.
+    QImage noise(c.Source, QImage::Format_ARGB32);
+    for (int y = 0; y < noise.height(); ++y)
+      for (int x = 0; x < noise.width(); ++x)
+        noise.setPixel(x, y, (quint32(x) * 2654435761u ^ quint32(y) * 40503u) * 2246822519u);
+    const auto source = std::make_unique<TBitmap>();
+    source->SetImage(noise);
+    TBitmap whole, expected, part;
+    whole.CopyFromBitmap(*source);
+    whole.Resize(c.Target.width(), c.Target.height());
+    expected.SetSize(c.Keep.width(), c.Keep.height());
+    expected.CopyFromBitmap(whole, c.Keep, QPoint(0, 0));
+    part.SetResizedPart(*source, c.Target.width(), c.Target.height(), c.Keep);
+    EXPECT_EQ(part.Image(), expected.Image());
+  }
+}
+
 TEST(TBitmap, CopyFromBitmapCopiesAlphaUnchangedAndClips) {
   const quint32 kSrc = 0x80400000;  // half-transparent red, premultiplied
   const quint32 kDst = 0xFF0000FF;  // opaque blue
