@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Vantelo's one entry point for people and CI on Debian 12.
 #   ./dev.sh run    installs what is missing, builds, and starts the program
-#   ./dev.sh build  installs what is missing and builds (the program and vantelo-export)
+#   ./dev.sh build [TARGET...]  installs what is missing and builds everything, or the targets
 #   ./dev.sh test   installs what is missing, builds, and runs every test headless,
 #                   once plainly and once under AddressSanitizer + UndefinedBehaviorSanitizer,
 #                   then runs each fuzz target for a minute on its corpus
@@ -43,7 +43,13 @@ case "${1:-}" in
     ;;
   build)
     install_missing
-    configure_and_build build
+    shift
+    if [ $# -eq 0 ]; then
+      configure_and_build build
+    else
+      cmake -S . -B build -G Ninja >/dev/null
+      cmake --build build --parallel "$(nproc)" --target "$@"
+    fi
     ;;
   test)
     install_missing
@@ -68,7 +74,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: ./dev.sh run | build | test" >&2
+    echo "usage: ./dev.sh run | build [TARGET...] | test" >&2
     exit 2
     ;;
 esac

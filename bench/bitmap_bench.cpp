@@ -117,7 +117,7 @@ void BM_EncodePng(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodePng)
     ->ArgsProduct({{1, 0}, {1, 3, 4, 5, 6, 7, 9, 12}, {int(TPngFilter::Adaptive)}})
-    ->ArgsProduct({{1, 0}, {6}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{1, 0}, {4}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 
 // Qt's own PNG writer at its default settings, for comparison.

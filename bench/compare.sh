@@ -25,7 +25,7 @@ need_packages() {
 }
 
 need_packages imagemagick libvips-tools python3-pil librsvg2-bin time
-"$root/dev.sh" build >/dev/null
+"$root/dev.sh" build vantelo-export >/dev/null
 export="$root/build/cli/vantelo-export"
 inputs=$("$here/fetch_inputs.sh")
 photo="$inputs/photo.jpg" icon="$inputs/icon.png" svg="$inputs/icon.svg"

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "platform/exception.h"
 #include "platform/png_encoder.h"
 #include "platform/picture_check.h"
@@ -112,6 +116,17 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
         const auto xi = static_cast<size_t>(x0 + x);
         const float* w = &fx.Weights[static_cast<size_t>(fx.Offset[xi])];
         const quint32* p = src + fx.First[xi];
+#ifdef __SSE2__
+        // The same products and sums as below, four channels at a time.
+        const __m128i zero = _mm_setzero_si128();
+        __m128 sum = _mm_setzero_ps();
+        for (int k = 0; k < fx.Count[xi]; ++k) {
+          __m128i v = _mm_cvtsi32_si128(static_cast<int>(p[k]));
+          v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
+          sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_cvtepi32_ps(v)));
+        }
+        _mm_storeu_ps(dst[x].C, sum);
+#else
         float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
         for (int k = 0; k < fx.Count[xi]; ++k) {
           const quint32 v = p[k];
@@ -121,6 +136,7 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
           c3 += w[k] * float(v >> 24);
         }
         dst[x] = {{c0, c1, c2, c3}};
+#endif
       }
     }
     std::fill(acc.begin(), acc.end(), 0.0f);
@@ -128,8 +144,16 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
     for (int k = 0; k < count; ++k) {
       const TPixelF* row =
           &rows[static_cast<size_t>((first + k) % ring) * static_cast<size_t>(width)];
+#ifdef __SSE2__
+      const __m128 weight = _mm_set1_ps(w[k]);
+      for (int x = 0; x < width; ++x) {
+        float* a = &acc[static_cast<size_t>(x) * 4];
+        _mm_storeu_ps(a, _mm_add_ps(_mm_loadu_ps(a), _mm_mul_ps(weight, _mm_loadu_ps(row[x].C))));
+      }
+#else
       for (int x = 0; x < width; ++x)
         for (int c = 0; c < 4; ++c) acc[static_cast<size_t>(x) * 4 + c] += w[k] * row[x].C[c];
+#endif
     }
     quint32* dst = out + (y - window.top()) * outStride;
     for (int x = 0; x < width; ++x) {

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <QRgb>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -69,6 +70,46 @@ uint32_t FilterRow(int f, const uint8_t* row, const uint8_t* prev, uint8_t* out,
   return sum;
 }
 
+// For each alpha a and premultiplied channel value p, the straight values c that premultiply
+// back to p (as Qt premultiplies when it reads the file): [Low, High], empty when Low > High.
+struct TStraightRanges {
+  uint8_t Low[256][256];
+  uint8_t High[256][256];
+  TStraightRanges() {
+    std::memset(Low, 255, sizeof Low);
+    std::memset(High, 0, sizeof High);
+    for (int a = 1; a < 255; ++a)
+      for (int c = 0; c < 256; ++c) {
+        const int p = qRed(qPremultiply(qRgba(c, 0, 0, a)));
+        Low[a][p] = uint8_t(std::min<int>(Low[a][p], c));
+        High[a][p] = uint8_t(std::max<int>(High[a][p], c));
+      }
+  }
+};
+
+// A partly transparent pixel's straight colour is not fixed by its premultiplied one: every
+// value in the channel's range reads back as the same premultiplied pixel. Taking the value
+// nearest to the neighbour's (left, else above) turns the noise of divided-out rounding into
+// runs that compress, without changing what the file shows by a single premultiplied level.
+void SmoothStraightColours(uint8_t* row, const uint8_t* above, const QRgb* premultiplied,
+                           int width) {
+  static const TStraightRanges ranges;
+  for (int x = 0; x < width; ++x) {
+    uint8_t* px = row + 4 * x;
+    const int a = px[3];
+    if (a == 0 || a == 255) continue;
+    const uint8_t* neighbour =
+        x > 0 && px[-1] != 0 ? px - 4 : (above && above[4 * x + 3] ? above + 4 * x : nullptr);
+    if (!neighbour) continue;
+    const QRgb p = premultiplied[x];
+    const int channels[3] = {qRed(p), qGreen(p), qBlue(p)};
+    for (int c = 0; c < 3; ++c) {
+      const int low = ranges.Low[a][channels[c]], high = ranges.High[a][channels[c]];
+      if (low <= high) px[c] = uint8_t(std::clamp<int>(neighbour[c], low, high));
+    }
+  }
+}
+
 struct TCompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -93,9 +134,12 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
     const int rows = std::min(kStripRows, height - y0);
     // A view of the strip without copying; the conversion gives straight RGBA bytes.
     const QImage view(image.constScanLine(y0), width, rows, image.bytesPerLine(), source);
-    const QImage strip = view.convertToFormat(QImage::Format_RGBA8888);
+    QImage strip = view.convertToFormat(QImage::Format_RGBA8888);
     for (int r = 0; r < rows; ++r) {
-      const uint8_t* row = strip.constScanLine(r);
+      uint8_t* row = strip.scanLine(r);
+      if (source == QImage::Format_ARGB32_Premultiplied)
+        SmoothStraightColours(row, y0 + r == 0 ? nullptr : previous.data(),
+                              reinterpret_cast<const QRgb*>(image.constScanLine(y0 + r)), width);
       const uint8_t* prev = (y0 + r == 0) ? zeros.data() : previous.data();
       uint8_t* out = &filtered[(rowBytes + 1) * size_t(y0 + r)];
       int type;

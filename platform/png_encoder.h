@@ -8,13 +8,14 @@
 enum class TPngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 
 struct TPngOptions {
-  // Deflate effort, 1 (fastest) to 12 (smallest). 6 was chosen by measuring photos and icons
-  // (bench/README.md): higher levels cost far more time than the bytes they save.
-  int Level = 6;
+  // Deflate effort, 1 (fastest) to 12 (smallest). 4 was chosen by measuring real photos and
+  // icons (bench/README.md): it halves the time of 6 for 2 % more bytes, still no more than
+  // the common tools write; level 1 adds 10 %, and 7 and above cost several times the time.
+  int Level = 4;
   TPngFilter Filter = TPngFilter::Adaptive;
 };
 
-// Encodes a picture as an 8-bit RGBA PNG with straight alpha. A premultiplied picture is
-// unpremultiplied exactly as QImage converts it, so the file holds the same pixels as Qt's
-// own writer would produce. Returns an empty array for a null picture.
+// Encodes a picture as an 8-bit RGBA PNG with straight alpha. A premultiplied picture reads
+// back as exactly the premultiplied pixels it holds wherever any straight colour gives them;
+// elsewhere, as QImage's own conversion gives them. Returns an empty array for a null picture.
 QByteArray EncodePng(const QImage& image, const TPngOptions& options = {});

@@ -22,11 +22,15 @@ QImage Pattern(int w, int h) {
   return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-TEST(PngEncoderTest, EveryFilterAndLevelReadsBackAsQtsOwnConversion) {
+// Read back and premultiplied again, the file gives the picture's own pixels, as far as Qt's
+// round trip through straight alpha keeps them (the straight colours of partly transparent
+// pixels are the encoder's choice).
+TEST(PngEncoderTest, EveryFilterAndLevelReadsBackAsThePremultipliedPicture) {
   // Sizes below, at and across the encoder's strip of rows; one pixel wide and high too.
   for (QSize size : {QSize(1, 1), QSize(37, 1), QSize(1, 40), QSize(53, 67)}) {
     const QImage image = Pattern(size.width(), size.height());
-    const QImage expected = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage expected = image.convertToFormat(QImage::Format_ARGB32)
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (TPngFilter filter : {TPngFilter::None, TPngFilter::Sub, TPngFilter::Up,
                               TPngFilter::Average, TPngFilter::Paeth, TPngFilter::Adaptive})
       for (int level : {1, 6, 12}) {
@@ -34,7 +38,7 @@ TEST(PngEncoderTest, EveryFilterAndLevelReadsBackAsQtsOwnConversion) {
         QImage read = QImage::fromData(png, "png");
         ASSERT_FALSE(read.isNull()) << size.width() << "x" << size.height();
         EXPECT_TRUE(read.hasAlphaChannel());
-        EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32), expected)
+        EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
             << size.width() << "x" << size.height() << " filter " << int(filter) << " level "
             << level;
       }
