@@ -12,7 +12,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception&) {
-    ShowException(*FDialogs);
+    ShowException(Dialogs());
     return true;
   }
 }

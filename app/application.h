@@ -13,9 +13,12 @@ class TApplication : public QApplication {
   TApplication(int& argc, char** argv);
   ~TApplication() override;
 
-  IDialogs& Dialogs() const { return *FDialogs; }
+  IDialogs& Dialogs() const { return FScripted ? *FScripted : *FDialogs; }
+  // Lets the tests answer the dialogs; null gives the Qt dialogs back.
+  void SetDialogs(IDialogs* dialogs) { FScripted = dialogs; }
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
   std::unique_ptr<IDialogs> FDialogs;
+  IDialogs* FScripted = nullptr;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QObject>
+
+#include "app/application.h"
 #include "platform/exception.h"
 #include "scripted_dialogs.h"
 
@@ -44,6 +48,30 @@ TEST(ErrorBoxTest, GuardedShowsTheFailureAndStopsIt) {
             QStringList({QStringLiteral("导出目录不存在."), QStringLiteral("bad thing.")}));
   EXPECT_TRUE(after);
   EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+// An object whose event handling fails, as a handler outside the window's buttons might.
+class TFailingObject : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw EStreamError(QStringLiteral("写入失败"));
+    return QObject::event(event);
+  }
+};
+
+TEST(ErrorBoxTest, TheApplicationShowsWhatEscapesAnEventAndGoesOn) {
+  auto* app = dynamic_cast<TApplication*>(QCoreApplication::instance());
+  ASSERT_NE(app, nullptr);
+  TScriptedDialogs dialogs;
+  app->SetDialogs(&dialogs);
+  TFailingObject failing;
+  QEvent event(QEvent::User);
+  QCoreApplication::sendEvent(&failing, &event);
+  QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  app->SetDialogs(nullptr);
+  EXPECT_EQ(dialogs.Errors,
+            QStringList({QStringLiteral("写入失败."), QStringLiteral("写入失败.")}));
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ const TShownText kTexts[] = {
     {"SaveIconButton", "导出", "Export"},
     {"SaveSplashButton", "导出", "Export"},
     {"Button2", "打开网址", "Open URL"},
+    {"Button1", "打开网址", "Open URL"},
+    {"Label6", "Firemonkey矢量图形：", "Firemonkey Vector"},
+    {"ButtonLoadVector", "预览", "Preview"},
+    {"RadioButtonIcons", "图标", "Icon"},
+    {"RadioButtonSplashImages", "启动画面", "Splash Image"},
+    {"Button4", "导出", "Export"},
     {"Label3",
      "通过这个程序，可以生成Delphi 10.1 Berlin "
      "IOS和Android程序所需要的全部分辨率的图标和启动界面。",
@@ -74,7 +80,14 @@ TEST_F(LangTest, TheWindowStartsInEnglish) {
 }
 
 TEST_F(LangTest, MemosKeepTheirLinesInEitherLanguage) {
-  const QString memo = Form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+  auto memo_text = [this](const char* name) {
+    return Form.findChild<QPlainTextEdit*>(QString::fromLatin1(name))->toPlainText();
+  };
+  EXPECT_TRUE(memo_text("Memo2").startsWith(QStringLiteral("通过这个程序")));
+  EXPECT_EQ(memo_text("Memo2").split(u'\n').size(), 13);
+  EXPECT_TRUE(memo_text("Memo3").startsWith(QStringLiteral("可配合：https://")));
+  EXPECT_TRUE(memo_text("MemoVector").startsWith(QStringLiteral("object FVectorContainer")));
+  const QString memo = memo_text("Memo1");
   EXPECT_TRUE(memo.startsWith(
       QStringLiteral("要生成Windows的ICO图标和Mac OX X的ICNS、HQX图标，建议使用：")));
   EXPECT_TRUE(
