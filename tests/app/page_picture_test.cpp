@@ -8,6 +8,7 @@
 
 #include "app/main_form.h"
 #include "scripted_dialogs.h"
+#include "tests/image_diff.h"
 
 namespace {
 
@@ -49,19 +50,8 @@ TEST(PagePictureTest, EveryPageLooksAsItsReference) {
     const QImage expected = QImage(reference).convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(expected.isNull()) << "missing " << reference.toStdString();
     ASSERT_EQ(actual.size(), expected.size());
-    QImage diff(actual.size(), QImage::Format_ARGB32);
-    diff.fill(Qt::black);
-    int differing = 0;
-    for (int y = 0; y < actual.height(); ++y)
-      for (int x = 0; x < actual.width(); ++x) {
-        const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-        const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                std::abs(qBlue(a) - qBlue(e))});
-        if (d > kChannelTolerance) {
-          ++differing;
-          diff.setPixel(x, y, qRgb(255, 0, 0));
-        }
-      }
+    QImage diff;
+    const int differing = CountDifferingPixels(actual, expected, kChannelTolerance, &diff);
     const QString name = QString::fromLatin1(page.Reference).chopped(4);
     if (differing > 0) {
       actual.save(QDir::current().filePath(name + QStringLiteral(".actual.png")));

@@ -5,14 +5,9 @@
 #include <QString>
 #include <deque>
 #include <optional>
-#include <ostream>
 
 #include "app/dialogs.h"
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& text, std::ostream* out) {
-  *out << '"' << text.toStdString() << '"';
-}
+#include "tests/print_qt.h"
 
 // Answers the dialogs from a script and records what the program showed. A dialog that is
 // opened without a scripted answer fails the test and is cancelled.

@@ -7,6 +7,7 @@
 
 #include "platform/layouts.h"
 #include "platform/shapes.h"
+#include "tests/image_diff.h"
 
 // Renders a drawing of our own that uses every kind of shape and compares it with the
 // reference picture checked in beside this file. VANTELO_UPDATE_GOLDEN=1 rewrites the
@@ -109,19 +110,8 @@ TEST(Golden, DrawingMatchesReference) {
 
   // Antialiasing may differ by a few levels between rasteriser versions.
   constexpr int Tolerance = 6;
-  QImage diff(actual.size(), QImage::Format_ARGB32);
-  diff.fill(Qt::black);
-  int differing = 0;
-  for (int y = 0; y < actual.height(); ++y)
-    for (int x = 0; x < actual.width(); ++x) {
-      const QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                              std::abs(qBlue(a) - qBlue(e)), std::abs(qAlpha(a) - qAlpha(e))});
-      if (d > Tolerance) {
-        ++differing;
-        diff.setPixel(x, y, qRgb(255, 0, 0));
-      }
-    }
+  QImage diff;
+  const int differing = CountDifferingPixels(actual, expected, Tolerance, &diff);
   if (differing > 0) {
     actual.save(QDir::current().filePath(QStringLiteral("drawing.actual.png")));
     diff.save(QDir::current().filePath(QStringLiteral("drawing.diff.png")));
