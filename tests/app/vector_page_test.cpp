@@ -151,4 +151,19 @@ TEST_F(VectorPageTest, MissingDirectoryShowsTheErrorAndKeepsTheDrawing) {
   EXPECT_EQ(Area().Controls(0)->Align(), TAlignLayout::Client);
 }
 
+TEST_F(VectorPageTest, AnExportThatFailsPartWayLeavesThePreviewAsItWas) {
+  Click("ButtonLoadVector");
+  // A folder in the place of a picture file: writing that size fails.
+  ASSERT_TRUE(QDir(Out.path()).mkdir(QStringLiteral("120 120.png")));
+  Dialogs.Directories.push_back(Out.path());
+  Click("Button4");
+  ASSERT_EQ(Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(Dialogs.Messages.isEmpty());
+  ASSERT_EQ(Area().ControlsCount(), 1);
+  TControl* drawing = Area().Controls(0);
+  EXPECT_EQ(drawing->Align(), TAlignLayout::Client);
+  EXPECT_EQ(drawing->Width(), Area().Width());
+  EXPECT_EQ(drawing->Height(), Area().Height());
+}
+
 }  // namespace
