@@ -33,8 +33,10 @@ void TScaledLayout::SetBounds(float x, float y, float width, float height) {
 }
 
 void TScaledLayout::Loaded() {
-  TLayout::Loaded();
+  // The size read from the text is the size the content was designed at; it is fixed
+  // before the first layout, which may already have given the layout another size.
   FOriginalFixed = true;
+  TLayout::Loaded();
 }
 
 void TScaledLayout::PaintChildren(QPainter& painter) {

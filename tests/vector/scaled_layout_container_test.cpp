@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/shapes.h"
+#include "vector/component_helper.h"
+#include "vector/registration.h"
 
 namespace {
 
@@ -160,6 +162,41 @@ TEST(ScaledLayoutContainer, ScalesContentInAScreenshot) {
   EXPECT_EQ(shot->Image().pixelColor(10, 0).alpha(), 255);
   EXPECT_EQ(shot->Image().pixelColor(29, 19).alpha(), 255);
   EXPECT_EQ(shot->Image().pixelColor(30, 10).alpha(), 0);
+}
+
+TEST(ScaledLayout, ReadFromTextKeepsTheSizeItWasWrittenWithAsItsDesign) {
+  RegisterVectorClasses();
+  std::unique_ptr<TComponent> tree =
+      TComponentHelper::CreateFromDfmString(QStringLiteral("object Root: TLayout\n"
+                                                           "  Size.Width = 200.0\n"
+                                                           "  Size.Height = 100.0\n"
+                                                           "  Size.PlatformDefault = False\n"
+                                                           "  object Content: TScaledLayout\n"
+                                                           "    Align = Client\n"
+                                                           "    Size.Width = 40.0\n"
+                                                           "    Size.Height = 40.0\n"
+                                                           "    Size.PlatformDefault = False\n"
+                                                           "    object Half: TRectangle\n"
+                                                           "      Align = Left\n"
+                                                           "      Size.Width = 20.0\n"
+                                                           "      Size.Height = 40.0\n"
+                                                           "      Size.PlatformDefault = False\n"
+                                                           "      Fill.Color = xFFFF0000\n"
+                                                           "      Stroke.Kind = None\n"
+                                                           "    end\n"
+                                                           "  end\n"
+                                                           "end\n"));
+  auto& root = dynamic_cast<TControl&>(*tree);
+  auto& content = dynamic_cast<TScaledLayout&>(*root.Children(0));
+  auto& half = dynamic_cast<TControl&>(*content.Children(0));
+  EXPECT_FLOAT_EQ(content.Width(), 200);
+  EXPECT_FLOAT_EQ(content.OriginalWidth(), 40);
+  // Laid out inside the 40 x 40 design, drawn stretched to 200 x 100: the left half.
+  EXPECT_FLOAT_EQ(half.Width(), 20);
+  EXPECT_FLOAT_EQ(half.Height(), 40);
+  auto shot = root.MakeScreenshot();
+  EXPECT_EQ(shot->Image().pixelColor(99, 99).alpha(), 255);
+  EXPECT_EQ(shot->Image().pixelColor(100, 0).alpha(), 0);
 }
 
 }  // namespace
