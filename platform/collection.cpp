@@ -4,9 +4,13 @@
 
 #include "platform/exception.h"
 
-int TCollectionItem::Index() const { return FCollection->IndexOf(this); }
+int TCollectionItem::Index() const {
+  return FCollection->IndexOf(this);
+}
 
-void TCollectionItem::Changed() { FCollection->Changed(); }
+void TCollectionItem::Changed() {
+  FCollection->Changed();
+}
 
 TCollection::~TCollection() = default;
 
@@ -23,8 +27,7 @@ void TCollection::Clear() {
 }
 
 void TCollection::Delete(int index) {
-  if (index < 0 || index >= Count())
-    throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+  if (index < 0 || index >= Count()) RaiseArgumentOutOfRange();
   FItems.erase(FItems.begin() + index);
   Changed();
 }

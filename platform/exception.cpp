@@ -31,3 +31,7 @@ QString Format(const QString& pattern, std::initializer_list<QString> args) {
 void RaiseInvalidCast() {
   throw EInvalidCast(QStringLiteral("Invalid class typecast"));
 }
+
+void RaiseArgumentOutOfRange() {
+  throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+}

@@ -50,5 +50,8 @@ VANTELO_EXCEPTION(EInvalidGraphic, Exception)      // picture loading and saving
 // companion prints failures the same way.
 QString ErrorBoxText(const QString& message);
 
+// Raises EArgumentOutOfRangeException with its fixed text "Argument out of range".
+[[noreturn]] void RaiseArgumentOutOfRange();
+
 // Fills %s and %d placeholders in order, as the fixed texts are written with them.
 QString Format(const QString& pattern, std::initializer_list<QString> args);

@@ -366,7 +366,7 @@ void ReadPathBinary(TPathData& data, const QByteArray& block) {
   if (block.size() < 4) incomplete();
   const char* bytes = block.constData();
   const qint32 count = qFromLittleEndian<qint32>(bytes);
-  if (count < 0) throw EArgumentOutOfRangeException(QStringLiteral("Argument out of range"));
+  if (count < 0) RaiseArgumentOutOfRange();
   std::vector<TPathData::TPathPoint> points;
   if (count > 0) {
     const qint64 body = block.size() - 4;

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QtEndian>
-#include <cstring>
-
 #include "platform/exception.h"
 #include "platform/platform_classes.h"
+#include "tests/path_block.h"
 #include "tests/print_qt.h"
 
 namespace {
@@ -163,35 +161,11 @@ QString Hex(const QByteArray& bytes) {
   return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
-QByteArray Int32(qint32 v) {
-  QByteArray b(4, 0);
-  qToLittleEndian(v, b.data());
-  return b;
-}
-
-QByteArray Float32(float f) {
-  quint32 bits;
-  std::memcpy(&bits, &f, 4);
-  return Int32(static_cast<qint32>(bits));
-}
-
 const std::vector<TPathData::TPathPoint> kTriangle = {
     {TPathPointKind::MoveTo, {0, 0}},   {TPathPointKind::LineTo, {10, 0}},
     {TPathPointKind::CurveTo, {10, 5}}, {TPathPointKind::CurveTo, {5, 10}},
     {TPathPointKind::CurveTo, {0, 10}}, {TPathPointKind::Close, {0, 0}},
 };
-
-QByteArray PathBlock(const std::vector<TPathData::TPathPoint>& points, int recordSize) {
-  QByteArray block = Int32(static_cast<qint32>(points.size()));
-  for (const auto& p : points) {
-    if (recordSize == 9)
-      block += static_cast<char>(p.Kind);
-    else
-      block += Int32(static_cast<qint32>(p.Kind));
-    block += Float32(static_cast<float>(p.Point.x())) + Float32(static_cast<float>(p.Point.y()));
-  }
-  return block;
-}
 
 std::vector<TPathData::TPathPoint> LoadPath(const QByteArray& block) {
   auto path = LoadAs<TPath>("object TPath\n  Data.Path = {\n    " + Hex(block) + "}\nend");
@@ -204,8 +178,8 @@ TEST_F(ComponentReader, PathDataLayoutFollowsTheBlockLength) {
   // Trailing bytes that make no whole record are ignored by both layouts.
   EXPECT_EQ(LoadPath(PathBlock(kTriangle, 12) + QByteArray(11, 0)), kTriangle);
   EXPECT_EQ(LoadPath(PathBlock(kTriangle, 9) + QByteArray(5, 0)), kTriangle);
-  EXPECT_TRUE(LoadPath(Int32(0)).empty());
-  EXPECT_TRUE(LoadPath(Int32(0) + QByteArray(30, 1)).empty());
+  EXPECT_TRUE(LoadPath(Int32Bytes(0)).empty());
+  EXPECT_TRUE(LoadPath(Int32Bytes(0) + QByteArray(30, 1)).empty());
 }
 
 TEST_F(ComponentReader, PathDataThatPromisesMoreThanItHoldsIsRefused) {
@@ -215,15 +189,15 @@ TEST_F(ComponentReader, PathDataThatPromisesMoreThanItHoldsIsRefused) {
     QByteArray Block;
     QString Message;
   } kCases[] = {
-      {Int32(-1), QStringLiteral("Error reading TPath.Data.Path: Argument out of range")},
-      {Int32(-1) + PathBlock(kTriangle, 12).mid(4),
+      {Int32Bytes(-1), QStringLiteral("Error reading TPath.Data.Path: Argument out of range")},
+      {Int32Bytes(-1) + PathBlock(kTriangle, 12).mid(4),
        QStringLiteral("Error reading TPath.Data.Path: Argument out of range")},
       {QByteArray(), shortBlock},
       {QByteArray(3, 0), shortBlock},
-      {Int32(2) + QByteArray(12, 0), shortBlock},           // one record of two
-      {Int32(2) + QByteArray(23, 0), shortBlock},           // 11.5 bytes a record
-      {Int32(0x7FFFFFFF) + QByteArray(24, 0), shortBlock},  // a count no block holds
-      {Int32(1) + Int32(4) + QByteArray(8, 0),
+      {Int32Bytes(2) + QByteArray(12, 0), shortBlock},           // one record of two
+      {Int32Bytes(2) + QByteArray(23, 0), shortBlock},           // 11.5 bytes a record
+      {Int32Bytes(0x7FFFFFFF) + QByteArray(24, 0), shortBlock},  // a count no block holds
+      {Int32Bytes(1) + Int32Bytes(4) + QByteArray(8, 0),
        QStringLiteral("Error reading TPath.Data.Path: Invalid property value")},  // no such kind
   };
   for (const auto& c : kCases) {

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QtEndian>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "platform/exception.h"
 #include "platform/platform_classes.h"
+#include "tests/path_block.h"
 #include "tests/print_qt.h"
 #include "vector/registration.h"
 #include "vector/scaled_layout_container.h"
@@ -71,18 +70,6 @@ TEST_F(ComponentHelper, ScaledLayoutContainerReadsItsWrapMode) {
 
 // -- a drawing in the form the vector page receives
 
-QByteArray Int32(qint32 v) {
-  QByteArray b(4, 0);
-  qToLittleEndian(v, b.data());
-  return b;
-}
-
-QByteArray Float32(float f) {
-  quint32 bits;
-  std::memcpy(&bits, &f, 4);
-  return Int32(static_cast<qint32>(bits));
-}
-
 // A closed figure of cubic segments around a centre: a blob with n lobes.
 std::vector<TPathData::TPathPoint> Blob(float cx, float cy, float r, int lobes) {
   std::vector<TPathData::TPathPoint> points{{TPathPointKind::MoveTo, {cx + r, cy}}};
@@ -105,13 +92,7 @@ std::vector<TPathData::TPathPoint> Blob(float cx, float cy, float r, int lobes) 
 
 // The block as written in text: 64 hexadecimal digits a line.
 QString PathText(const std::vector<TPathData::TPathPoint>& points, int recordSize, int indent) {
-  QByteArray block = Int32(static_cast<qint32>(points.size()));
-  for (const auto& p : points) {
-    block += recordSize == 9 ? QByteArray(1, static_cast<char>(p.Kind))
-                             : Int32(static_cast<qint32>(p.Kind));
-    block += Float32(static_cast<float>(p.Point.x())) + Float32(static_cast<float>(p.Point.y()));
-  }
-  const QByteArray hex = block.toHex().toUpper();
+  const QByteArray hex = PathBlock(points, recordSize).toHex().toUpper();
   QString text = QStringLiteral("{");
   for (qsizetype i = 0; i < hex.size(); i += 64)
     text += u'\n' + QString(indent, u' ') + QString::fromLatin1(hex.mid(i, 64));
