@@ -90,6 +90,27 @@ TEST(Screenshot, EnormousSizeRaisesInsteadOfTakingUnboundedMemory) {
   ExpectClear(*part, 15, 15);
 }
 
+TEST(Screenshot, PaintToDrawsAtTheDevicesResolution) {
+  // On a screen of scale 2 (as the preview may be) the same drawing is drawn with twice
+  // the pixels, translucent parts included, not enlarged from one pixel per unit.
+  auto root = Root(10, 10);
+  Add<TRectangle>(*root, 2.5f, 2.5f, 5, 5, Red)->SetOpacity(0.5f);
+  QImage screen(20, 20, QImage::Format_ARGB32_Premultiplied);
+  screen.setDevicePixelRatio(2);
+  screen.fill(Qt::transparent);
+  {
+    QPainter painter(&screen);
+    painter.setRenderHint(QPainter::Antialiasing);
+    root->PaintTo(painter);
+  }
+  EXPECT_EQ(screen.pixelColor(4, 10).alpha(), 0);
+  EXPECT_NEAR(screen.pixelColor(5, 10).alpha(), 128, 2);
+  EXPECT_NEAR(screen.pixelColor(14, 10).alpha(), 128, 2);
+  EXPECT_EQ(screen.pixelColor(15, 10).alpha(), 0);
+  // A screenshot stays at one pixel per unit whatever the device it is made beside.
+  EXPECT_EQ(root->MakeScreenshot()->Width(), 10);
+}
+
 TEST(Screenshot, DoesNotDependOnWhereTheRootSits) {
   auto root = Root(10, 10);
   root->SetBounds(224, 142, 10, 10);
