@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/exception.h"
+#include "tests/platform/png_crc.h"
 
 namespace {
 
@@ -324,15 +325,6 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(bytes);
-}
-
-quint32 Crc32(const QByteArray& data) {
-  quint32 crc = 0xFFFFFFFF;
-  for (char ch : data) {
-    crc ^= quint8(ch);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-  }
-  return ~crc;
 }
 
 QByteArray BigEndian(quint32 v) {

@@ -20,17 +20,9 @@
 #include "platform/bitmap.h"
 #include "platform/exception.h"
 #include "platform/picture_check.h"
+#include "tests/platform/png_crc.h"
 
 namespace {
-
-quint32 Crc32(const QByteArray& data) {
-  quint32 crc = 0xFFFFFFFF;
-  for (char ch : data) {
-    crc ^= quint8(ch);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-  }
-  return ~crc;
-}
 
 void PutBigEndian32(QByteArray& bytes, qsizetype at, quint32 v) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = char(v >> (24 - 8 * i));
