@@ -231,6 +231,22 @@ TEST_F(HostilePictureTest, PicturesBeyondTheCanvasLimitAreReducedInProportion) {
   }
 }
 
+// The checks that refuse cut and broken files accept every well-formed picture the fuzzer
+// starts from, one or more of each decoder's kinds (progressive JPEG, animated GIF, 1-bit BMP,
+// LZW TIFF, ...). Run-length TGA has no decoder here.
+TEST_F(HostilePictureTest, EverySeedPictureLoads) {
+  QDir seeds(QStringLiteral(VANTELO_FUZZ_REGRESSIONS "/../corpus/picture"));
+  const QStringList names = seeds.entryList(QDir::Files);
+  ASSERT_GE(names.size(), 20);
+  for (const QString& name : names) {
+    if (name == QStringLiteral("rle.tga")) continue;
+    SCOPED_TRACE(name.toStdString());
+    TBitmap b;
+    EXPECT_NO_THROW(b.LoadFromFile(seeds.filePath(name)));
+    EXPECT_FALSE(b.IsEmpty());
+  }
+}
+
 // The ICNS decoder reads each icon by the length its table of contents gives, without checking
 // it against the file: a length of 1 once made it ask for 8 GB.
 TEST_F(HostilePictureTest, IcnsTableOfContentsMustMatchItsBlocks) {
