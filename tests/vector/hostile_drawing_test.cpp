@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QtEndian>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,27 +10,19 @@
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/exception.h"
+#include "platform/graphics.h"
+#include "tests/path_block.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 
 namespace {
 
-struct TPoint {
-  quint32 Kind;
-  float X, Y;
-};
+using K = TPathPointKind;
 
-// Data.Path as written by the platform: the count, then 12-byte records.
-QString PathBlock(const std::vector<TPoint>& points) {
-  QByteArray bytes(4 + 12 * qsizetype(points.size()), '\0');
-  qToLittleEndian<qint32>(qint32(points.size()), bytes.data());
-  for (size_t i = 0; i < points.size(); ++i) {
-    char* record = bytes.data() + 4 + 12 * i;
-    qToLittleEndian<quint32>(points[i].Kind, record);
-    std::memcpy(record + 4, &points[i].X, 4);
-    std::memcpy(record + 8, &points[i].Y, 4);
-  }
-  return QStringLiteral("{") + QString::fromLatin1(bytes.toHex().toUpper()) + QStringLiteral("}");
+// Data.Path as the platform writes it, as text.
+QString PathText(const std::vector<TPathData::TPathPoint>& points) {
+  return QStringLiteral("{") + QString::fromLatin1(PathBlock(points, 12).toHex().toUpper()) +
+         QStringLiteral("}");
 }
 
 // Renders as an export does; returns the reader's or the painter's message, or "" when both
@@ -95,9 +85,13 @@ TEST_F(HostileDrawing, RefusedWithTheReadersMessage) {
 
 // Enormous and tiny finite values in sizes, positions, scales, angles, strokes and dashes.
 TEST_F(HostileDrawing, ExtremeValuesStillPaintInBoundedTime) {
-  const QString hugeOutline = PathBlock(
-      {{0, -3e38f, -3e38f}, {2, 3e38f, -3e38f}, {2, 3e38f, 3e38f}, {2, -3e38f, 3e38f}, {3, 0, 0}});
-  const QString tinyOutline = PathBlock({{0, 0, 0}, {1, 1e-6f, 1e-6f}, {1, 0, 1e-6f}, {3, 0, 0}});
+  const QString hugeOutline = PathText({{K::MoveTo, {-3e38, -3e38}},
+                                        {K::CurveTo, {3e38, -3e38}},
+                                        {K::CurveTo, {3e38, 3e38}},
+                                        {K::CurveTo, {-3e38, 3e38}},
+                                        {K::Close, {0, 0}}});
+  const QString tinyOutline = PathText(
+      {{K::MoveTo, {0, 0}}, {K::LineTo, {1e-6, 1e-6}}, {K::LineTo, {0, 1e-6}}, {K::Close, {0, 0}}});
   const QString kTexts[] = {
       // Measuring a dashed outline of enormous curves never ended.
       QStringLiteral("object P: TPath\n WrapMode = Tile\n Stroke.Dash = Dot\n Data.Path = ") +
