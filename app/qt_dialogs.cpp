@@ -18,14 +18,22 @@ QString TQtDialogs::OpenFile(const QStringList& filters) {
   return dialog.selectedFiles().first();
 }
 
-void TQtDialogs::ShowMessage(const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok, QApplication::activeWindow());
+namespace {
+
+// A box with an OK button over the active window, titled with its caption.
+void ShowBox(QMessageBox::Icon icon, const QString& text) {
+  QWidget* owner = QApplication::activeWindow();
+  const QString title = owner ? owner->windowTitle() : QApplication::applicationDisplayName();
+  QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
   box.exec();
 }
 
+}  // namespace
+
+void TQtDialogs::ShowMessage(const QString& text) {
+  ShowBox(QMessageBox::NoIcon, text);
+}
+
 void TQtDialogs::ShowError(const QString& text) {
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok, QApplication::activeWindow());
-  box.exec();
+  ShowBox(QMessageBox::Critical, text);
 }
