@@ -11,15 +11,6 @@
 
 namespace {
 
-// Keeps the W x H rectangle at `keep` of a picture that covers it.
-std::unique_ptr<TBitmap> Cut(const TBitmap& covering, const QRect& keep) {
-  auto result = std::make_unique<TBitmap>();
-  result->SetWidth(keep.width());
-  result->SetHeight(keep.height());
-  result->CopyFromBitmap(covering, keep, QPoint(0, 0));
-  return result;
-}
-
 // Encodes pictures on worker threads while the next ones are made, and writes the files in list
 // order on the calling thread. Only a few pictures are in flight at a time, so memory is bounded
 // by them rather than by the whole list. A failure, in encoding or in writing, ends the run at
@@ -188,5 +179,6 @@ std::unique_ptr<TBitmap> TIconConverter::ResizeAndCut(TControl& control, int wid
     control.Size().SetHeight(static_cast<float>(height));
     keep = QRect(Round((control.Width() - width) / 2.0), 0, width, height);
   }
-  return Cut(*control.MakeScreenshot(), keep);
+  // Only the kept rectangle is painted: the same pixels as cutting them from a full rendering.
+  return control.MakeScreenshot(keep);
 }

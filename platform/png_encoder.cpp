@@ -32,40 +32,47 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
   PutBigEndian(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
-inline uint8_t PaethPredictor(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return uint8_t(a);
-  if (pb <= pc) return uint8_t(b);
-  return uint8_t(c);
-}
-
 // Writes filter type f of `row` (with `prev` the unfiltered row above, zeros for the first)
-// to out, n bytes; returns the sum of the output bytes read as signed values, made positive.
-uint32_t FilterRow(int f, const uint8_t* row, const uint8_t* prev, uint8_t* out, size_t n) {
-  uint32_t sum = 0;
-  const auto cost = [](uint8_t v) { return uint32_t(v < 128 ? v : 256 - v); };
+// to out, n bytes. Plain element-wise loops, which the compiler turns into vector code.
+void FilterRow(int f, const uint8_t* __restrict row, const uint8_t* __restrict prev,
+               uint8_t* __restrict out, size_t n) {
   switch (f) {
     case 0:
-      for (size_t i = 0; i < n; ++i) sum += cost(out[i] = row[i]);
+      std::memcpy(out, row, n);
       break;
     case 1:
-      for (size_t i = 0; i < kChannels; ++i) sum += cost(out[i] = row[i]);
-      for (size_t i = kChannels; i < n; ++i) sum += cost(out[i] = uint8_t(row[i] - row[i - 4]));
+      for (size_t i = 0; i < kChannels; ++i) out[i] = row[i];
+      for (size_t i = kChannels; i < n; ++i) out[i] = uint8_t(row[i] - row[i - 4]);
       break;
     case 2:
-      for (size_t i = 0; i < n; ++i) sum += cost(out[i] = uint8_t(row[i] - prev[i]));
+      for (size_t i = 0; i < n; ++i) out[i] = uint8_t(row[i] - prev[i]);
       break;
     case 3:
-      for (size_t i = 0; i < kChannels; ++i) sum += cost(out[i] = uint8_t(row[i] - (prev[i] >> 1)));
+      for (size_t i = 0; i < kChannels; ++i) out[i] = uint8_t(row[i] - (prev[i] >> 1));
       for (size_t i = kChannels; i < n; ++i)
-        sum += cost(out[i] = uint8_t(row[i] - ((row[i - 4] + prev[i]) >> 1)));
+        out[i] = uint8_t(row[i] - ((row[i - 4] + prev[i]) >> 1));
       break;
     default:
-      for (size_t i = 0; i < kChannels; ++i) sum += cost(out[i] = uint8_t(row[i] - prev[i]));
-      for (size_t i = kChannels; i < n; ++i)
-        sum += cost(out[i] = uint8_t(row[i] - PaethPredictor(row[i - 4], prev[i], prev[i - 4])));
+      for (size_t i = 0; i < kChannels; ++i) out[i] = uint8_t(row[i] - prev[i]);
+      for (size_t i = kChannels; i < n; ++i) {
+        // The predictor without branches: a (left), b (above) or c (upper left), whichever
+        // is nearest to a + b - c, preferring them in that order.
+        const int a = row[i - 4], b = prev[i], c = prev[i - 4];
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+        out[i] = uint8_t(row[i] - predictor);
+      }
       break;
+  }
+}
+
+// The sum of the bytes read as signed values, made positive: the usual predictor of how well a
+// filtered row compresses.
+uint32_t Cost(const uint8_t* out, size_t n) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t v = out[i];
+    sum += std::min<uint8_t>(v, uint8_t(-v));
   }
   return sum;
 }
@@ -144,13 +151,20 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
       uint8_t* out = &filtered[(rowBytes + 1) * size_t(y0 + r)];
       int type;
       if (options.Filter == TPngFilter::Adaptive) {
-        uint32_t best = UINT32_MAX;
-        type = 0;
-        for (int f = 0; f < 5; ++f) {
-          const uint32_t s = FilterRow(f, row, prev, trial[size_t(f)].data(), rowBytes);
-          if (s < best) best = s, type = f;
+        if (std::memcmp(row, prev, rowBytes) == 0) {
+          // The row repeats the one above (often a transparent band): Up gives all zeros.
+          type = 2;
+          std::memset(out + 1, 0, rowBytes);
+        } else {
+          uint32_t best = UINT32_MAX;
+          type = 0;
+          for (int f = 0; f < 5; ++f) {
+            FilterRow(f, row, prev, trial[size_t(f)].data(), rowBytes);
+            const uint32_t s = Cost(trial[size_t(f)].data(), rowBytes);
+            if (s < best) best = s, type = f;
+          }
+          std::memcpy(out + 1, trial[size_t(type)].data(), rowBytes);
         }
-        std::memcpy(out + 1, trial[size_t(type)].data(), rowBytes);
       } else {
         type = static_cast<int>(options.Filter);
         FilterRow(type, row, prev, out + 1, rowBytes);
