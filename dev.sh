@@ -2,6 +2,7 @@
 # Vantelo's one entry point for people and CI on Debian 12.
 #   ./dev.sh run    installs what is missing, builds, and starts the program
 #   ./dev.sh build [TARGET...]  installs what is missing and builds everything, or the targets
+#   ./dev.sh install PACKAGE...  installs those of the Debian packages that are missing
 #   ./dev.sh test   installs what is missing, builds, and runs every test headless,
 #                   once plainly and once under AddressSanitizer + UndefinedBehaviorSanitizer,
 #                   then runs each fuzz target for a minute on its corpus
@@ -16,9 +17,10 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
 )
 
-install_missing() {
+install_missing() {  # packages (the build's by default)
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  [ $# -gt 0 ] || set -- "${PACKAGES[@]}"
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -40,6 +42,10 @@ case "${1:-}" in
     install_missing
     configure_and_build build
     exec ./build/app/vantelo
+    ;;
+  install)
+    shift
+    install_missing "$@"
     ;;
   build)
     install_missing
@@ -74,7 +80,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: ./dev.sh run | build [TARGET...] | test" >&2
+    echo "usage: ./dev.sh run | build [TARGET...] | install PACKAGE... | test" >&2
     exit 2
     ;;
 esac

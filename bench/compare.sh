@@ -11,20 +11,7 @@ root=$(dirname "$here")
 runs=${RUNS:-3}
 work=${VANTELO_BENCH_WORK:-$here/results}
 
-need_packages() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-}
-
-need_packages imagemagick libvips-tools python3-pil librsvg2-bin time
+"$root/dev.sh" install imagemagick libvips-tools python3-pil librsvg2-bin time >&2
 "$root/dev.sh" build vantelo-export >/dev/null
 export="$root/build/cli/vantelo-export"
 inputs=$("$here/fetch_inputs.sh")

@@ -10,19 +10,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 inputs=${VANTELO_BENCH_INPUTS:-$here/inputs}
 mkdir -p "$inputs/debs" "$inputs/root"
 
-need_tools() {
-  local missing=()
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-}
-
 unpack() {  # package
   local pkg=$1
   if ! ls "$inputs/debs/${pkg}"_*.deb >/dev/null 2>&1; then
@@ -33,7 +20,7 @@ unpack() {  # package
   dpkg -x "$(ls "$inputs/debs/${pkg}"_*.deb | head -1)" "$inputs/root"
 }
 
-need_tools librsvg2-bin
+"$(dirname "$here")/dev.sh" install librsvg2-bin >&2
 [ -f "$inputs/photo.jpg" ] || {
   unpack mate-backgrounds
   cp "$inputs/root/usr/share/backgrounds/mate/nature/TwoWings.jpg" "$inputs/photo.jpg"

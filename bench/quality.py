@@ -44,22 +44,28 @@ def sizes(text):
     return [tuple(int(v) for v in s.split()) for s in text.split(";")]
 
 
+def worst_step(out, size_text, reference):
+    """The largest mean difference over one set's files; reference(w, h, previous file)."""
+    worst, previous = (0, None), None
+    for w, h in sizes(size_text):
+        ours = Image.open(f"{out}/{w} {h}.png")
+        assert ours.size == (w, h) and ours.mode == "RGBA", (ours.size, ours.mode)
+        d = mean_difference(premultiplied(ours), reference(w, h, previous))
+        worst = max(worst, (d, f"{w} {h}"))
+        previous = ours
+    return worst
+
+
 def main():
     icon, icon_out, icon_sizes, photo, launch_out, launch_sizes = sys.argv[1:7]
-    worst = {}
-    previous = Image.open(icon)
-    for w, h in sizes(icon_sizes):
-        ours = Image.open(f"{icon_out}/{w} {h}.png")
-        assert ours.size == (w, h) and ours.mode == "RGBA", (ours.size, ours.mode)
-        d = mean_difference(premultiplied(ours), fit_reference(previous, w, h))
-        worst["icons"] = max(worst.get("icons", (0, None)), (d, f"{w} {h}"))
-        previous = ours
-    source = Image.open(photo)
-    for w, h in sizes(launch_sizes):
-        ours = Image.open(f"{launch_out}/{w} {h}.png")
-        assert ours.size == (w, h) and ours.mode == "RGBA", (ours.size, ours.mode)
-        d = mean_difference(premultiplied(ours), cut_reference(source, w, h))
-        worst["launch"] = max(worst.get("launch", (0, None)), (d, f"{w} {h}"))
+    icon_source, photo_source = Image.open(icon), Image.open(photo)
+    worst = {
+        # Each icon is made from the one before it, the first from the source.
+        "icons": worst_step(icon_out, icon_sizes,
+                            lambda w, h, previous: fit_reference(previous or icon_source, w, h)),
+        "launch": worst_step(launch_out, launch_sizes,
+                             lambda w, h, previous: cut_reference(photo_source, w, h)),
+    }
     for job, (d, size) in worst.items():
         print(f"{job}: every file its size and RGBA; largest mean difference from Pillow's "
               f"Lanczos {d:.2f} grey levels (at {size}; goal at most 2)")
