@@ -14,8 +14,13 @@ unpack() {  # package
   local pkg=$1
   if ! ls "$inputs/debs/${pkg}"_*.deb >/dev/null 2>&1; then
     echo "Fetching $pkg" >&2
-    # apt's download sandbox user may not write here; the file lands all the same.
-    (cd "$inputs/debs" && apt-get download -qq "$pkg" 2>&1 | grep -v "unsandboxed" >&2 || true)
+    # apt's download sandbox user may not write here; the file lands all the same. A machine
+    # whose package lists were never read gets them read once.
+    for attempt in 1 2; do
+      (cd "$inputs/debs" && apt-get download -qq "$pkg" 2>&1 | grep -v "unsandboxed" >&2 || true)
+      ls "$inputs/debs/${pkg}"_*.deb >/dev/null 2>&1 && break
+      [ "$attempt" = 1 ] && { [ "$(id -u)" -eq 0 ] && apt-get update -qq || sudo apt-get update -qq; }
+    done
   fi
   dpkg -x "$(ls "$inputs/debs/${pkg}"_*.deb | head -1)" "$inputs/root"
 }
