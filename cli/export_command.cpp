@@ -109,13 +109,13 @@ int RunExportCommand(int argc, char** argv) {
 
   QFile file(command->Source);
   const bool drawing = file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64));
-  // Pictures need no more than Qt's core; a drawing is painted, which needs the (off-screen)
-  // GUI platform for its fonts.
   // Qt's own notes (a missing runtime folder, a picture's odd colour profile) are no concern
   // of a script; failures reach standard error as the program's messages.
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << message << Qt::endl;
   });
+  // Pictures need no more than Qt's core; a drawing is painted, which needs the (off-screen)
+  // GUI platform for its fonts.
   std::unique_ptr<QCoreApplication> app;
   if (drawing) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -157,6 +157,10 @@ int RunExportCommand(int argc, char** argv) {
   } catch (const Exception& e) {
     out.flush();
     err << "vantelo-export: " << ErrorBoxText(e.Message()) << Qt::endl;
+    return 1;
+  } catch (const std::exception& e) {  // such as memory running out
+    out.flush();
+    err << "vantelo-export: " << ErrorBoxText(QString::fromUtf8(e.what())) << Qt::endl;
     return 1;
   }
   return 0;
