@@ -16,9 +16,14 @@ namespace {
 // by them rather than by the whole list. A failure, in encoding or in writing, ends the run at
 // that file: the files before it are written and none after it.
 class TOrderedWriter {
+  // Pictures encoded at once: one per core, but never so many that memory grows with a large
+  // machine's core count.
+  static constexpr int kMaxDepth = 4;
+
  public:
   explicit TOrderedWriter(const std::function<void(const QString&)>& onWritten)
-      : FOnWritten(onWritten), FDepth(std::max(2, QThread::idealThreadCount())) {}
+      : FOnWritten(onWritten),
+        FDepth(size_t(std::clamp(QThread::idealThreadCount(), 2, kMaxDepth))) {}
   // Waits for encodings still running; their files are not written.
   ~TOrderedWriter() = default;
 
