@@ -289,6 +289,14 @@ TEST_F(TIconConverterTest, ControlCutReadsTheRatioBackFromTheControl) {
   EXPECT_EQ(control.Width(), 200);
   EXPECT_EQ(control.Height(), 100);
   EXPECT_EQ(cut->Width(), 101);
+
+  // A banner far wider than any screenshot could be is still cut to its tall launch size.
+  control.SetBounds(0, 0, 4000, 100);
+  const auto tall = TIconConverter::ResizeAndCut(control, 1242, 2208);
+  EXPECT_EQ(control.Width(), 88320);
+  ASSERT_EQ(tall->Width(), 1242);
+  ASSERT_EQ(tall->Height(), 2208);
+  EXPECT_EQ(Px(tall->Image(), 600, 1000), TStripes::RowColour(1000));
 }
 
 TEST_F(TIconConverterTest, ControlRouteRendersEachSizeAndRestoresTheControl) {
