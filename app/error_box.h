@@ -7,7 +7,6 @@
 
 class IDialogs;
 
-
 // Shows the exception being handled in the error box. Call it only inside a catch block.
 void ShowException(IDialogs& dialogs);
 

@@ -16,8 +16,8 @@
 #endif
 
 #include "platform/exception.h"
-#include "platform/png_encoder.h"
 #include "platform/picture_check.h"
+#include "platform/png_encoder.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -330,8 +330,8 @@ void TBitmap::LoadFromFile(const QString& fileName) {
   QImage image = reader.read();
   if (image.isNull()) LoadFailed(fileName);
   if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
-    image = image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio,
-                         Qt::SmoothTransformation);
+    image =
+        image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   if (image.isNull()) LoadFailed(fileName);
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.

@@ -14,7 +14,9 @@ QColor ToQColor(TAlphaColor color) {
   return QColor::fromRgba(static_cast<QRgb>(color));  // QRgb is 0xAARRGGBB as well
 }
 
-bool Finite(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+bool Finite(QPointF p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y());
+}
 
 // Dash patterns with this many dashes along one outline would take unbounded time to
 // draw; such an outline is drawn solid instead.
@@ -99,8 +101,9 @@ QBrush TBrush::ToQBrush(const QRectF& rect) const {
     stops.append({std::clamp(static_cast<double>(offset), 0.0, 1.0), ToQColor(p.Color())});
   }
   // Qt wants the stops in order; equal offsets keep their written order.
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+  std::stable_sort(stops.begin(), stops.end(), [](const QGradientStop& a, const QGradientStop& b) {
+    return a.first < b.first;
+  });
   if (stops.isEmpty()) return QBrush(Qt::NoBrush);
 
   auto relative = [&](QPointF p) {
@@ -167,18 +170,33 @@ QPen TStrokeBrush::ToQPen(const QRectF& rect) const {
   if (pen.brush().style() == Qt::NoBrush) return QPen(Qt::NoPen);
   pen.setCapStyle(FCap == TStrokeCap::Round ? Qt::RoundCap : Qt::FlatCap);
   switch (FJoin) {
-    case TStrokeJoin::Miter: pen.setJoinStyle(Qt::MiterJoin); break;
-    case TStrokeJoin::Round: pen.setJoinStyle(Qt::RoundJoin); break;
-    case TStrokeJoin::Bevel: pen.setJoinStyle(Qt::BevelJoin); break;
+    case TStrokeJoin::Miter:
+      pen.setJoinStyle(Qt::MiterJoin);
+      break;
+    case TStrokeJoin::Round:
+      pen.setJoinStyle(Qt::RoundJoin);
+      break;
+    case TStrokeJoin::Bevel:
+      pen.setJoinStyle(Qt::BevelJoin);
+      break;
   }
   // Dash lengths are in multiples of the thickness, as Qt's are.
   QList<qreal> pattern;
   switch (FDash) {
-    case TStrokeDash::Solid: break;
-    case TStrokeDash::Dash: pattern = {3, 1}; break;
-    case TStrokeDash::Dot: pattern = {1, 1}; break;
-    case TStrokeDash::DashDot: pattern = {3, 1, 1, 1}; break;
-    case TStrokeDash::DashDotDot: pattern = {3, 1, 1, 1, 1, 1}; break;
+    case TStrokeDash::Solid:
+      break;
+    case TStrokeDash::Dash:
+      pattern = {3, 1};
+      break;
+    case TStrokeDash::Dot:
+      pattern = {1, 1};
+      break;
+    case TStrokeDash::DashDot:
+      pattern = {3, 1, 1, 1};
+      break;
+    case TStrokeDash::DashDotDot:
+      pattern = {3, 1, 1, 1, 1, 1};
+      break;
     case TStrokeDash::Custom:
       for (float d : FCustomDash) pattern.append(d);
       break;
@@ -294,4 +312,6 @@ QPainterPath TPathData::ToQPainterPath() const {
   return path;
 }
 
-QRectF TPathData::GetBounds() const { return ToQPainterPath().boundingRect(); }
+QRectF TPathData::GetBounds() const {
+  return ToQPainterPath().boundingRect();
+}
