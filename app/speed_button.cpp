@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QStyleOption>
-#include <QSvgRenderer>
 
 namespace {
 
@@ -13,14 +12,17 @@ QColor Blend(const QColor& from, const QColor& to, qreal t) {
                           from.alphaF() + (to.alphaF() - from.alphaF()) * t);
 }
 
-void DrawGlyph(QPainter& painter, const QString& file, const QRectF& area, qreal opacity) {
-  if (file.isEmpty() || opacity <= 0) return;
-  QSvgRenderer renderer(file);
-  if (!renderer.isValid()) return;
-  const QSizeF size = renderer.defaultSize().toSizeF().scaled(area.size(), Qt::KeepAspectRatio);
+std::unique_ptr<QSvgRenderer> LoadGlyph(const QString& file) {
+  return file.isEmpty() ? nullptr : std::make_unique<QSvgRenderer>(file);
+}
+
+void DrawGlyph(QPainter& painter, QSvgRenderer* renderer, const QRectF& area, qreal opacity) {
+  if (!renderer || opacity <= 0 || !renderer->isValid()) return;
+  const QSizeF size = renderer->defaultSize().toSizeF().scaled(area.size(), Qt::KeepAspectRatio);
   painter.save();
   painter.setOpacity(opacity);
-  renderer.render(&painter, QRectF(area.center() - QPointF(size.width(), size.height()) / 2, size));
+  renderer->render(&painter,
+                   QRectF(area.center() - QPointF(size.width(), size.height()) / 2, size));
   painter.restore();
 }
 
@@ -36,11 +38,13 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
 
 void TSpeedButton::SetGlyph(const QString& file) {
   FGlyph = file;
+  FGlyphRenderer = LoadGlyph(file);
   update();
 }
 
 void TSpeedButton::SetDownGlyph(const QString& file) {
   FDownGlyph = file;
+  FDownGlyphRenderer = LoadGlyph(file);
   update();
 }
 
@@ -84,8 +88,8 @@ void TSpeedButton::paintEvent(QPaintEvent*) {
 
   const QRectF caption(0, height() - FCaptionHeight, width(), FCaptionHeight);
   const QRectF glyph(0, 0, width(), height() - FCaptionHeight);
-  const QString down = FDownGlyph.isEmpty() ? FGlyph : FDownGlyph;
-  DrawGlyph(painter, FGlyph, glyph, 1 - FProgress);
+  QSvgRenderer* down = FDownGlyph.isEmpty() ? FGlyphRenderer.get() : FDownGlyphRenderer.get();
+  DrawGlyph(painter, FGlyphRenderer.get(), glyph, 1 - FProgress);
   DrawGlyph(painter, down, glyph, FProgress);
 
   painter.setPen(Blend(FTextColor, FDownTextColor, FProgress));

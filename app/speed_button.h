@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QSvgRenderer>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <memory>
 
 // A side-bar page button: a glyph above a caption strip along the bottom. While the button is
 // down the glyph and caption change to their down look, blending over the style's transition
@@ -42,6 +44,8 @@ class TSpeedButton : public QToolButton {
   void StartTransition(bool down);
 
   QString FGlyph, FDownGlyph;
+  // Parsed once when set: the glyphs are drawn on every frame of a transition.
+  std::unique_ptr<QSvgRenderer> FGlyphRenderer, FDownGlyphRenderer;
   QColor FTextColor{Qt::black}, FDownTextColor{Qt::black};
   int FCaptionHeight = 16;
   int FTransitionDuration = 0;
