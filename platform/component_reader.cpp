@@ -399,9 +399,7 @@ class TReader {
     const TClass& cls = FRegistry.FindComponentClass(text.ClassName);
     std::unique_ptr<TComponent> root(cls.Create(nullptr));
     FRoot = root.get();
-    FRoot->BeginLoading();
-    FLoaded.push_back(FRoot);
-    FRoot->SetName(text.Name);
+    BeginComponent(*FRoot, text.Name);
     ReadBlock(*FRoot, cls, text);
     ResolveReferences();
     for (TComponent* c : FLoaded) c->Loaded();
@@ -415,6 +413,14 @@ class TReader {
     QString Name;
     QString ObjectName, Path;  // for the message
   };
+
+  // Every object created is marked as loading before anything is set, and remembered so
+  // that it hears Loaded at the end.
+  void BeginComponent(TComponent& component, const QString& name) {
+    component.BeginLoading();
+    FLoaded.push_back(&component);
+    component.SetName(name);
+  }
 
   void ReadBlock(TComponent& component, const TClass& cls, const TTextObject& text) {
     const QString displayName = component.Name().isEmpty() ? cls.Name() : component.Name();
@@ -440,9 +446,7 @@ class TReader {
   void ReadChild(TComponent& parent, const TTextObject& text) {
     const TClass& cls = FRegistry.FindComponentClass(text.ClassName);
     TComponent* component = cls.Create(FRoot);  // owned by the root from here on
-    component->BeginLoading();
-    FLoaded.push_back(component);
-    component->SetName(text.Name);
+    BeginComponent(*component, text.Name);
     auto* fmxParent = dynamic_cast<TFmxObject*>(&parent);
     auto* fmxChild = dynamic_cast<TFmxObject*>(component);
     if (fmxParent && fmxChild) fmxChild->SetParent(fmxParent);
