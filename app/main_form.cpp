@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QTabBar>
 
 #include "app/dialogs.h"
 #include "app/error_box.h"
@@ -51,8 +50,6 @@ TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
     : QWidget(parent), FUi(std::make_unique<Ui::TForm1>()), FDialogs(dialogs) {
   FUi->setupUi(this);
   setStyleSheet(ReadResourceText(kStyleBook));
-  // Pages change only from the side bar.
-  FUi->TabControl1->tabBar()->hide();
 
   FUi->IconImage->SetDialogs(&FDialogs);
   FUi->SplashImage->SetDialogs(&FDialogs);

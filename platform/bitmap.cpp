@@ -46,17 +46,24 @@ double CatmullRom(double d) {
   return 0;
 }
 
+// The whole pixels that a scaled side of `length` touches: its last one may be partly covered.
+int CoveredPixels(double length) {
+  return std::max(1, static_cast<int>(std::ceil(length)));
+}
+
 // Reductions (and equal sizes) average the exact area each destination pixel covers, so every
 // source pixel counts and fine patterns turn into their mean instead of aliasing. Enlargements
-// interpolate with a Catmull-Rom cubic, clamped at the edges.
-TAxisFilter MakeAxisFilter(int inLen, int outLen) {
+// interpolate with a Catmull-Rom cubic, clamped at the edges. The scaled length need not be
+// whole: the last pixel's weights are scaled by the part of it that the picture covers.
+TAxisFilter MakeAxisFilter(int inLen, double outLen) {
   TAxisFilter f;
-  f.First.resize(static_cast<size_t>(outLen));
-  f.Count.resize(static_cast<size_t>(outLen));
-  f.Offset.resize(static_cast<size_t>(outLen));
-  const double step = static_cast<double>(inLen) / outLen;  // source pixels per destination pixel
+  const int pixels = CoveredPixels(outLen);
+  f.First.resize(static_cast<size_t>(pixels));
+  f.Count.resize(static_cast<size_t>(pixels));
+  f.Offset.resize(static_cast<size_t>(pixels));
+  const double step = inLen / outLen;  // source pixels per destination pixel
   std::vector<double> w;
-  for (int i = 0; i < outLen; ++i) {
+  for (int i = 0; i < pixels; ++i) {
     int first, last;
     w.clear();
     if (outLen <= inLen) {
@@ -76,11 +83,12 @@ TAxisFilter MakeAxisFilter(int inLen, int outLen) {
     }
     double sum = 0;
     for (double v : w) sum += v;
+    const double coverage = std::min(1.0, outLen - i);
     const auto idx = static_cast<size_t>(i);
     f.First[idx] = first;
     f.Count[idx] = static_cast<int>(w.size());
     f.Offset[idx] = static_cast<int>(f.Weights.size());
-    for (double v : w) f.Weights.push_back(static_cast<float>(sum != 0 ? v / sum : 0));
+    for (double v : w) f.Weights.push_back(static_cast<float>(sum != 0 ? v / sum * coverage : 0));
     f.MaxCount = std::max(f.MaxCount, f.Count[idx]);
   }
   return f;
@@ -92,12 +100,12 @@ struct TPixelF {
   float C[4];
 };
 
-// Resamples premultiplied ARGB32 pixels from `in` (inW x inH) to an outW x outH picture, of
-// which only the window [x0, x1) x [y0, y1) is computed and stored at `out` (the window's
-// top-left pixel). Each pixel is computed the same way whatever the window, so a window gives
-// exactly the pixels of the whole picture there.
-void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* out, int outW,
-              int outH, qsizetype outStride, const QRect& window) {
+// Resamples premultiplied ARGB32 pixels from `in` (inW x inH) to an outW x outH picture (sides
+// that need not be whole), of which only the window [x0, x1) x [y0, y1) is computed and stored
+// at `out` (the window's top-left pixel). Each pixel is computed the same way whatever the
+// window, so a window gives exactly the pixels of the whole picture there.
+void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* out, double outW,
+              double outH, qsizetype outStride, const QRect& window) {
   const TAxisFilter fx = MakeAxisFilter(inW, outW);
   const TAxisFilter fy = MakeAxisFilter(inH, outH);
   const int x0 = window.left(), width = window.width();
@@ -249,15 +257,19 @@ void TBitmap::SetResizedPart(const TBitmap& source, int width, int height, const
 }
 
 void TBitmap::DrawResized(const QImage& old, int width, int height, const QPoint& origin) {
-  const double factor = std::min(double(width) / old.width(), double(height) / old.height());
-  // The limiting side lands exactly on the new size; the other is rounded like the offsets.
-  const int scaledW = std::clamp(Round(old.width() * factor), 1, width);
-  const int scaledH = std::clamp(Round(old.height() * factor), 1, height);
-  const int left = Round((width - scaledW) / 2.0);
-  const int top = Round((height - scaledH) / 2.0);
+  // Scaled by min(width / w, height / h): the limiting side lands exactly on the new size, the
+  // other keeps its exact length (its last pixel partly covered). The edges are placed from the
+  // exact lengths, so a rounded side cannot shift the picture by a pixel.
+  const double w = old.width(), h = old.height();
+  const bool widthLimits = width / w <= height / h;
+  const double scaledW = widthLimits ? width : w * height / h;
+  const double scaledH = widthLimits ? h * width / w : height;
+  const int left = Round((width - scaledW) / 2);
+  const int top = Round((height - scaledH) / 2);
   // The drawn picture, in this bitmap's pixels, then in the scaled picture's own.
   const QRect drawn =
-      QRect(left - origin.x(), top - origin.y(), scaledW, scaledH).intersected(FImage.rect());
+      QRect(left - origin.x(), top - origin.y(), CoveredPixels(scaledW), CoveredPixels(scaledH))
+          .intersected(FImage.rect());
   if (drawn.isEmpty()) return;
   const QRect window = drawn.translated(origin.x() - left, origin.y() - top);
   const qsizetype inStride = old.bytesPerLine() / 4, outStride = FImage.bytesPerLine() / 4;

@@ -36,9 +36,10 @@ class TBitmap : public TPersistent {
   void CopyFromBitmap(const TBitmap& source, const QRect& sourceRect, const QPoint& destPoint);
 
   // Replaces the picture by a width x height one, fully transparent, onto which the old
-  // picture is drawn smoothly resampled, scaled uniformly to fit, centred (offsets rounded
-  // ties-to-even). The scaled side that does not limit the factor is rounded to whole pixels,
-  // so the drawn picture has no partly covered edge. An empty bitmap just takes the new size.
+  // picture is drawn smoothly resampled, scaled uniformly to fit and centred: each edge lies at
+  // half the band left by the exact scaled length, rounded ties-to-even. The scaled picture
+  // keeps its exact size, so its last row or column may be partly covered. An empty bitmap
+  // just takes the new size.
   void Resize(int width, int height);
   // Becomes the rectangle `keep` of what source.Resize(width, height) would make, computing
   // only that part: the same pixels as resizing a copy and cutting the rectangle out of it

@@ -199,6 +199,41 @@ TEST_F(MainFormTest, SideBarButtonsSwitchPagesAsOneRadioGroup) {
   EXPECT_FALSE(btn2->isChecked());
 }
 
+// The tab widget under the page area turns pages on Ctrl+Tab; here only the side bar may.
+TEST_F(MainFormTest, CtrlTabLeavesThePageAndItsButtonAsTheyWere) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  auto* pages = Child<QTabWidget>("TabControl1");
+  const struct {
+    const char* Button;  // the side-bar button pressed first
+    const char* Page;
+    const char* Focus;  // a control of that page holding the focus
+  } kPages[] = {
+      {"btn1", "TabItemBitmap", "SaveIconButton"},
+      {"btn2", "TabItemVector", "Button4"},
+  };
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+  } kKeys[] = {
+      {Qt::Key_Tab, Qt::ControlModifier},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier},
+  };
+  for (const auto& page : kPages) {
+    Click(page.Button);
+    QWidget* focus = Child(page.Focus);
+    for (const auto& key : kKeys) {
+      SCOPED_TRACE(testing::Message()
+                   << page.Focus << " key " << key.Key << " modifiers " << key.Modifiers.toInt());
+      focus->setFocus();
+      QTest::keyClick(focus, key.Key, key.Modifiers);
+      EXPECT_EQ(pages->currentWidget()->objectName(), QString::fromLatin1(page.Page));
+      EXPECT_TRUE(Child<QToolButton>(page.Button)->isChecked());
+    }
+  }
+}
+
 // Sends a mouse event through the application, as a press or move of the user would come.
 void SendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons buttons,
                const QPoint& global) {

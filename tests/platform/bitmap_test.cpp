@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/exception.h"
@@ -50,30 +52,53 @@ void ExpectPlaced(const TBitmap& b, const QRect& rect, quint32 inside) {
   EXPECT_EQ(wrong, 0) << "pixels off in " << b.Width() << "x" << b.Height();
 }
 
+// The part of pixel [i, i + 1) that the span [from, from + length) covers.
+double Covered(int i, double from, double length) {
+  return std::clamp(std::min(i + 1.0, from + length) - std::max(double(i), from), 0.0, 1.0);
+}
+
 TEST(TBitmapResize, ScalesUniformlyAndCentresWithTiesToEven) {
+  // The scaled picture keeps its exact size; its edge is placed from that size, not from a
+  // rounded one, and a partly covered last row or column is drawn with that part of its alpha.
   const struct {
     int w, h, newW, newH;
-    QRect placed;
+    int left, top;
+    double scaledW, scaledH;
   } kCases[] = {
-      {200, 100, 180, 180, {0, 45, 180, 90}},   // bands top and bottom
-      {100, 200, 180, 180, {45, 0, 90, 180}},   // bands left and right
-      {1024, 768, 427, 320, {0, 0, 427, 320}},  // 426.67 wide rounds to fill
-      {10, 10, 13, 10, {2, 0, 10, 10}},         // excess 3: 1.5 -> 2
-      {10, 10, 15, 10, {2, 0, 10, 10}},         // excess 5: 2.5 -> 2
-      {10, 10, 17, 10, {4, 0, 10, 10}},         // excess 7: 3.5 -> 4
-      {10, 10, 10, 11, {0, 0, 10, 10}},         // excess 1: 0.5 -> 0
-      {7, 3, 70, 30, {0, 0, 70, 30}},           // enlargement, same proportions
-      {300, 200, 2001, 1334, {0, 0, 2001, 1334}},
-      {50, 1, 10, 10, {0, 4, 10, 1}},  // a sliver keeps one row, at 4.5 -> 4
+      {200, 100, 180, 180, 0, 45, 180, 90},        // bands top and bottom
+      {100, 200, 180, 180, 45, 0, 90, 180},        // bands left and right
+      {1024, 768, 427, 320, 0, 0, 426.667, 320},   // 0.167 -> 0, the last column two thirds
+      {1920, 1080, 180, 180, 0, 39, 180, 101.25},  // 39.375 -> 39 (not 79 / 2 -> 40)
+      {1001, 750, 180, 180, 0, 23, 180, 134.865},  // 22.567 -> 23 (not 45 / 2 -> 22)
+      {10, 10, 13, 10, 2, 0, 10, 10},              // excess 3: 1.5 -> 2
+      {10, 10, 15, 10, 2, 0, 10, 10},              // excess 5: 2.5 -> 2
+      {10, 10, 17, 10, 4, 0, 10, 10},              // excess 7: 3.5 -> 4
+      {10, 10, 10, 11, 0, 0, 10, 10},              // excess 1: 0.5 -> 0
+      {7, 3, 70, 30, 0, 0, 70, 30},                // enlargement, same proportions
+      {300, 200, 2001, 1334, 0, 0, 2001, 1334},
+      {50, 1, 10, 10, 0, 5, 10, 0.2},  // a sliver: a fifth of row 5, at 4.9 -> 5
   };
+  const quint32 kColour = 0xFF3366CC;
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " -> " << c.newW << "x" << c.newH);
-    auto bitmap = Solid(c.w, c.h, 0xFF3366CC);
+    auto bitmap = Solid(c.w, c.h, kColour);
     TBitmap& b = *bitmap;
     b.Resize(c.newW, c.newH);
     ASSERT_EQ(b.Width(), c.newW);
     ASSERT_EQ(b.Height(), c.newH);
-    ExpectPlaced(b, c.placed, 0xFF3366CC);
+    int wrong = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        const double part = Covered(x, c.left, c.scaledW) * Covered(y, c.top, c.scaledH);
+        const quint32 p = Px(b, x, y);
+        // Whole pixels exactly, partly covered ones within a level of their part.
+        const int slack = part == 1 || part == 0 ? 0 : 1;
+        for (int channel = 0; channel < 4; ++channel) {
+          const int want = int(std::lround(((kColour >> (8 * channel)) & 0xff) * part));
+          if (std::abs(int((p >> (8 * channel)) & 0xff) - want) > slack) ++wrong;
+        }
+      }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
