@@ -11,13 +11,14 @@
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/exception.h"
+#include "platform/program_info.h"
 #include "vector/component_helper.h"
 
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet]\n"
-    "       vantelo-export --help\n"
+    "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes=LIST]\n"
+    "       vantelo-export --help | --version\n"
     "\n"
     "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
     "launch-image set (launch: 18 sizes, the source scaled to cover and cut centred), or both\n"
@@ -27,8 +28,11 @@ const QString kUsage = QStringLiteral(
     "SOURCE is a picture file, or a file of component text (a drawing whose text starts with\n"
     "\"object\"), which is rendered afresh at every size.\n"
     "\n"
-    "  --quiet  print nothing but errors (otherwise each file written, one per line)\n"
-    "  --help   show this text\n"
+    "  --quiet        print nothing but errors (otherwise each file written, one per line)\n"
+    "  --sizes=LIST   write these sizes instead of the set's own, in this order: sizes \"W H\"\n"
+    "                 separated by commas, for example --sizes=\"512 512,256 256\"\n"
+    "  --help         show this text\n"
+    "  --version      print the version\n"
     "\n"
     "Exit status: 0 when every file was written, 1 when the export failed, 2 on a usage error.\n");
 
@@ -41,8 +45,10 @@ struct TCommand {
   std::vector<TJob> Jobs;
   QString Source;
   QString OutputDir;
+  QStringList Sizes;  // in place of each set's own list, when given
   bool Quiet = false;
   bool Help = false;
+  bool Version = false;
 };
 
 // The command, or nothing with the reason in `problem`.
@@ -54,13 +60,23 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
       command.Help = true;
     else if (arg == u"--quiet" || arg == u"-q")
       command.Quiet = true;
+    else if (arg == u"--version")
+      command.Version = true;
+    else if (arg.startsWith(u"--sizes="))
+      command.Sizes = arg.mid(8).split(u',');
     else if (arg.startsWith(u'-') && arg.size() > 1)
       problem = QStringLiteral("unknown option %1").arg(arg);
     else
       positional << arg;
   }
-  if (command.Help) return command;
+  if (command.Help || command.Version) return command;
   if (!problem.isEmpty()) return std::nullopt;
+  try {
+    TImageSizesHelper::Create(command.Sizes);
+  } catch (const Exception& e) {
+    problem = QStringLiteral("bad size list %1: %2").arg(command.Sizes.join(u','), e.Message());
+    return std::nullopt;
+  }
   if (positional.size() != 3) {
     problem = QStringLiteral("expected a set, a source and an output folder");
     return std::nullopt;
@@ -103,7 +119,11 @@ int RunExportCommand(int argc, char** argv) {
     return 2;
   }
   if (command->Help) {
-    out << kUsage;
+    out << kUsage << '\n' << ReadmeLine() << Qt::endl;
+    return 0;
+  }
+  if (command->Version) {
+    out << VersionLine(QStringLiteral("vantelo-export")) << Qt::endl;
     return 0;
   }
 
@@ -147,7 +167,8 @@ int RunExportCommand(int argc, char** argv) {
     for (const TJob& job : command->Jobs) {
       TIconConverter converter;
       converter.SetSource(source.get());
-      converter.SetOutputResolutions(TImageSizesHelper::Create(job.Sizes()));
+      converter.SetOutputResolutions(
+          TImageSizesHelper::Create(command->Sizes.isEmpty() ? job.Sizes() : command->Sizes));
       converter.SetOutputDir(command->OutputDir);
       converter.SetResizeType(job.ResizeType);
       if (!command->Quiet)

@@ -1,7 +1,7 @@
 #pragma once
 
 // The command line of vantelo-export:
-//   icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--help]
+//   icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes=LIST] | --help | --version
 // Writes the chosen picture sets with the same converter and settings as the window's Export,
 // prints each file written to standard output (unless --quiet) and failures to standard
 // error. Returns the exit status: 0 when every file was written, 1 when the export failed, 2 on

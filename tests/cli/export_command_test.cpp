@@ -147,10 +147,38 @@ TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
   EXPECT_TRUE(Written().isEmpty());
 }
 
-TEST_F(ExportCommandTest, HelpExplainsUsage) {
+TEST_F(ExportCommandTest, HelpExplainsUsageAndWhereTheReadmeIs) {
   const TRun run = RunExport({QStringLiteral("--help")});
   EXPECT_EQ(run.Status, 0);
   EXPECT_TRUE(run.Out.contains(QStringLiteral("icons|launch|all SOURCE OUTPUT_DIR")));
+  // Run from the build folder, the read-me named is the source tree's.
+  EXPECT_TRUE(run.Out.contains(QStringLiteral(VANTELO_README))) << run.Out.toStdString();
+}
+
+TEST_F(ExportCommandTest, VersionIsTheProjectVersion) {
+  const TRun run = RunExport({QStringLiteral("--version")});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, QStringLiteral("vantelo-export " VANTELO_VERSION "\n"));
+}
+
+TEST_F(ExportCommandTest, SizesReplaceTheSetsListInTheirOrder) {
+  const QStringList sizes = {QStringLiteral("64 64"), QStringLiteral("16 16"),
+                             QStringLiteral("48 20")};
+  const TRun run = RunExport(
+      {QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--sizes=") + sizes.join(u',')});
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(Lines(run.Out), Expected(sizes));
+  EXPECT_EQ(QImage(OutFile(sizes[2])).size(), QSize(48, 20));
+  // A list that is no list of sizes is a usage error, and nothing is written.
+  for (const char* bad : {"--sizes=", "--sizes=16", "--sizes=16 16,,8 8", "--sizes=a b"}) {
+    QDir(Out()).removeRecursively();
+    QDir().mkpath(Out());
+    const TRun wrong =
+        RunExport({QStringLiteral("launch"), Picture(), Out(), QString::fromLatin1(bad)});
+    EXPECT_EQ(wrong.Status, 2) << bad;
+    EXPECT_TRUE(wrong.Err.startsWith(QStringLiteral("vantelo-export: bad size list"))) << bad;
+    EXPECT_TRUE(Written().isEmpty()) << bad;
+  }
 }
 
 // The reader's own message for a file of component text that does not load.
