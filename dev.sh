@@ -6,6 +6,9 @@
 #   ./dev.sh test   installs what is missing, builds, and runs every test headless,
 #                   once plainly and once under AddressSanitizer + UndefinedBehaviorSanitizer,
 #                   then runs each fuzz target for a minute on its corpus
+#   ./dev.sh install-app PREFIX  builds and installs the programs, desktop entry, icons,
+#                   metadata, manual pages and read-me under PREFIX (for example ~/.local)
+#   ./dev.sh package  builds the Debian package build/vantelo_VERSION_ARCH.deb with CPack
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -15,6 +18,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 install_missing() {  # packages (the build's by default)
@@ -79,8 +83,24 @@ case "${1:-}" in
       grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' "$log"
     done
     ;;
+  install-app)
+    if [ $# -ne 2 ]; then
+      echo "usage: ./dev.sh install-app PREFIX" >&2
+      exit 2
+    fi
+    install_missing
+    configure_and_build build
+    cmake --install build --prefix "$2"
+    ;;
+  package)
+    install_missing
+    configure_and_build build
+    rm -f build/vantelo_*.deb
+    (cd build && cpack -G DEB)
+    ls build/vantelo_*.deb
+    ;;
   *)
-    echo "usage: ./dev.sh run | build [TARGET...] | install PACKAGE... | test" >&2
+    echo "usage: ./dev.sh run | build [TARGET...] | install PACKAGE... | test | install-app PREFIX | package" >&2
     exit 2
     ;;
 esac

@@ -8,6 +8,8 @@
 #include <QSvgRenderer>
 #include <utility>
 
+#include "tests/image_diff.h"
+
 // The image boxes start with these pictures; a picture that is missing from the resource list
 // or drawn at the wrong size would only show up as an empty box in the window.
 TEST(SamplePictures, ShipAtTheirSizesWithTheirBackgrounds) {
@@ -61,5 +63,32 @@ TEST(SideBarGlyphs, RenderInTheirColours) {
           if (image.pixel(x, y) == colour.rgb()) ++painted;
       EXPECT_GT(painted, 48 * 48 / 5) << path.toStdString();
     }
+  }
+}
+
+// The application's icon ships twice: the PNG sizes that vantelo-export rendered from the
+// drawing at build time, and the SVG written from the same shapes. Both must show one picture.
+TEST(ApplicationIcon, TheScalableFormIsThePictureOfTheExportedSizes) {
+  for (const int size : {16, 64, 256}) {
+    const QString png =
+        QStringLiteral(VANTELO_ICON_THEME "/%1x%1/apps/" VANTELO_ICON_NAME ".png").arg(size);
+    const QImage exported(png);
+    ASSERT_EQ(exported.size(), QSize(size, size)) << png.toStdString();
+    QSvgRenderer svg(QStringLiteral(VANTELO_ICON_THEME "/scalable/apps/" VANTELO_ICON_NAME ".svg"));
+    ASSERT_TRUE(svg.isValid());
+    QImage drawn(size, size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter);
+    painter.end();
+    // The two renderers may differ along antialiased edges, nowhere else.
+    const int differing = CountDifferingPixels(exported, drawn, 40);
+    EXPECT_LE(differing, size * size / 50) << size;
+    // And neither is empty: the tile covers most of the square.
+    int opaque = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) opaque += qAlpha(exported.pixel(x, y)) == 255;
+    EXPECT_GT(opaque, size * size * 2 / 3) << size;
   }
 }

@@ -1,0 +1,26 @@
+# `cmake --install` into a throwaway prefix: every file in its place, the desktop entry and the
+# metadata pass their validators (where installed), and the installed programs run from there.
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
+set(prefix "${WORK}/prefix")
+file(REMOVE_RECURSE "${WORK}")
+run(out "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
+check_installed_files("${prefix}")
+
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  run(out "${DESKTOP_FILE_VALIDATE}" "${prefix}/share/applications/${APP_ID}.desktop")
+  if(NOT out STREQUAL "")
+    fail("desktop-file-validate:\n${out}")
+  endif()
+else()
+  message(STATUS "desktop-file-validate not installed: the desktop entry is not validated")
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  run(out "${APPSTREAMCLI}" validate --no-net "${prefix}/share/metainfo/${APP_ID}.metainfo.xml")
+else()
+  message(STATUS "appstreamcli not installed: the metadata is not validated")
+endif()
+
+check_installed_programs("${prefix}")
+file(REMOVE_RECURSE "${WORK}")
