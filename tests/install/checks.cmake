@@ -1,8 +1,7 @@
 # Checks of an installed Vantelo under PREFIX, shared by the install-tree and package tests.
 # Expects VERSION, APP_ID, ICON, ICON_SIZES, SOURCE_DIR and WORK to be set.
 
-function(fail)
-  string(JOIN "" text ${ARGN})
+function(fail text)
   message(FATAL_ERROR "${text}")
 endfunction()
 
@@ -10,7 +9,8 @@ endfunction()
 function(run out_var)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
-    fail("`${ARGN}` ended with ${status}:\n${out}${err}")
+    list(JOIN ARGN " " command)
+    fail("`${command}` ended with ${status}:\n${out}${err}")
   endif()
   set(${out_var} "${out}" PARENT_SCOPE)
 endfunction()
