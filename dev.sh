@@ -19,6 +19,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  zlib1g-dev
 )
 
 install_missing() {  # packages (the build's by default)

@@ -25,7 +25,8 @@ namespace {
 // Decoding a picture larger than the canvas limit may need the full-size image first (for
 // decoders that cannot scale while reading); beyond this many megabytes a file is refused
 // rather than allocated. Twice the canvas (16384 x 8192 pixels) still loads; a few bytes of
-// GIF or PNG promising more cost no more than this and a second or two.
+// GIF promising more cost no more than this and a second or two. PNG is read scaled, without
+// that allocation, so its bombs are weighed by their data first (picture_check.h).
 constexpr int kDecodeAllocationLimitMb = 512;
 
 // The source pixels that make up each destination pixel along one axis, with their weights
@@ -326,7 +327,11 @@ void TBitmap::LoadFromFile(const QString& fileName) {
   // Mapped rather than read, so that checking a large file costs no memory of its own.
   if (const qint64 length = file.size(); length > 0) {
     uchar* bytes = file.map(0, length);
-    if (bytes && !PictureLooksWhole(format, QByteArrayView(bytes, length))) LoadFailed(fileName);
+    const QByteArrayView view(bytes, bytes ? length : 0);
+    const qint64 canvasPixels = qint64(MaxCanvasSide) * MaxCanvasSide;
+    if (bytes &&
+        (!PictureLooksWhole(format, view) || PictureIsDecompressionBomb(view, canvasPixels)))
+      LoadFailed(fileName);
     if (bytes) file.unmap(bytes);
   }
   QImageReader reader(&file, format);

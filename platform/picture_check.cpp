@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QtGlobal>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -143,6 +146,56 @@ bool IcnsWhole(QByteArrayView d) {
   return true;
 }
 
+// What a PNG's header declares and what its compressed rows weigh: the pixels, the bytes that
+// the rows inflate to (a filter byte and the packed samples each, in every pass when
+// interlaced) and the bytes of all the data chunks. Nothing when the header is not a PNG's;
+// large sizes are held as doubles, which only ever get compared.
+struct TPngSizes {
+  double Pixels, Inflated, Compressed;
+};
+
+std::optional<TPngSizes> PngSizes(QByteArrayView d) {
+  const qsizetype n = d.size();
+  if (n < 33 || !d.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)) || Be32(d, 8) != 13 ||
+      d.sliced(12, 4) != QByteArrayView("IHDR"))
+    return {};
+  const double width = Be32(d, 16), height = Be32(d, 20);
+  const quint32 depth = Byte(d, 24), colourType = Byte(d, 25), interlaced = Byte(d, 28);
+  static constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+  const int channels = colourType < 7 ? kChannels[colourType] : 0;
+  if (width == 0 || height == 0 || channels == 0 || depth == 0 || depth > 16) return {};
+  const double bitsPerPixel = channels * depth;
+  const auto passBytes = [&](int x0, int y0, int dx, int dy) {
+    const double columns = width > x0 ? std::ceil((width - x0) / dx) : 0;
+    const double rows = height > y0 ? std::ceil((height - y0) / dy) : 0;
+    return columns > 0 ? rows * (1 + std::ceil(columns * bitsPerPixel / 8)) : 0;
+  };
+  double inflated = 0;
+  if (interlaced == 0) {
+    inflated = passBytes(0, 0, 1, 1);
+  } else {
+    static constexpr int kAdam7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& p : kAdam7) inflated += passBytes(p[0], p[1], p[2], p[3]);
+  }
+  double compressed = 0;
+  for (qsizetype i = 8; i + 8 <= n;) {
+    const qint64 length = Be32(d, i);
+    const QByteArrayView type = d.sliced(i + 4, 4);
+    if (type == QByteArrayView("IDAT")) compressed += double(std::min<qint64>(length, n - i - 8));
+    if (type == QByteArrayView("IEND")) break;
+    i += 12 + length;
+  }
+  return TPngSizes{width * height, inflated, compressed};
+}
+
+// Deflate spends at least two bits on a run of 258 bytes, so no byte of data inflates to more
+// than 1032: a file with less data than that for its rows has lost some.
+bool PngWhole(QByteArrayView d) {
+  const std::optional<TPngSizes> sizes = PngSizes(d);
+  return !sizes || sizes->Inflated <= 1032 * sizes->Compressed;
+}
+
 }  // namespace
 
 bool PictureLooksWhole(const QByteArray& format, QByteArrayView bytes) {
@@ -150,5 +203,12 @@ bool PictureLooksWhole(const QByteArray& format, QByteArrayView bytes) {
   if (format == "gif") return GifWhole(bytes);
   if (format == "bmp" || format == "dib") return BmpWhole(bytes);
   if (format == "icns") return IcnsWhole(bytes);
+  if (format == "png") return PngWhole(bytes);
   return true;
+}
+
+bool PictureIsDecompressionBomb(QByteArrayView bytes, qint64 canvasPixels) {
+  const std::optional<TPngSizes> sizes = PngSizes(bytes);
+  return sizes && sizes->Pixels > double(canvasPixels) &&
+         sizes->Inflated > kMaxInflationRatio * sizes->Compressed;
 }

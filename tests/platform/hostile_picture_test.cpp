@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -122,6 +123,52 @@ QByteArray Enormous(const QByteArray& format, quint32 w, quint32 h) {
     }
   }
   return bytes;
+}
+
+// A PNG of a w x h picture with `data` as its one data chunk.
+QByteArray Png(quint32 w, quint32 h, int depth, int colourType, const QByteArray& data) {
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  const auto chunk = [&](const QByteArray& type, const QByteArray& body) {
+    QByteArray length(4, 0), crc(4, 0);
+    PutBigEndian32(length, 0, quint32(body.size()));
+    PutBigEndian32(crc, 0, Crc32(type + body));
+    png += length + type + body + crc;
+  };
+  QByteArray header(13, 0);
+  PutBigEndian32(header, 0, w);
+  PutBigEndian32(header, 4, h);
+  header[8] = char(depth), header[9] = char(colourType);
+  chunk("IHDR", header);
+  chunk("IDAT", data);
+  chunk("IEND", {});
+  return png;
+}
+
+// A real decompression bomb: w x h transparent RGBA pixels (h a multiple of 64) whose rows
+// deflate about a thousandfold. A piece of 64 rows is deflated once up to a full flush, after
+// which the compressor starts afresh, so every further piece would deflate to the same bytes
+// and is repeated instead of compressed.
+QByteArray PngBomb(quint32 w, quint32 h) {
+  const QByteArray piece(qsizetype(1 + 4 * w) * 64, '\0');
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+  const auto deflated = [&](const QByteArray& in, int flush) {
+    QByteArray out(qsizetype(deflateBound(&z, uLong(in.size())) + 64), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = uInt(in.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+    out.resize(out.size() - qsizetype(z.avail_out));
+    return out;
+  };
+  QByteArray data = deflated(piece, Z_FULL_FLUSH);  // the stream's header and the first piece
+  data += deflated(piece, Z_FULL_FLUSH).repeated(h / 64 - 1);
+  data += deflated({}, Z_FINISH);
+  deflateEnd(&z);
+  // The checksum of all-zero data: its low half stays 1, its high half counts the bytes.
+  PutBigEndian32(data, data.size() - 4, quint32((piece.size() * (h / 64)) % 65521) << 16 | 1);
+  return Png(w, h, 8, 6, data);
 }
 
 // Peak resident memory of this process since the last reset, in megabytes.
@@ -258,6 +305,47 @@ TEST_F(HostilePictureTest, IcnsTableOfContentsMustMatchItsBlocks) {
   PutBigEndian32(bytes, 20, 1);
   EXPECT_FALSE(PictureLooksWhole("icns", bytes));
   ExpectLoadFails(Write(QStringLiteral("bad.icns"), bytes));
+}
+
+// A PNG's declared size and the length of its data are weighed before anything is inflated:
+// data too short for the declared rows (deflate yields at most 1032 bytes a byte) is a cut file,
+// and a picture beyond the canvas whose rows would inflate more than a hundredfold is a bomb.
+TEST_F(HostilePictureTest, PngDataIsWeighedAgainstItsDeclaredSize) {
+  const qint64 canvas = qint64(TBitmap::MaxCanvasSide) * TBitmap::MaxCanvasSide;
+  const struct {
+    const char* name;
+    quint32 w, h;
+    int depth, colourType;
+    qsizetype data;
+    bool whole, bomb;
+  } kCases[] = {
+      {"RGBA twice the canvas, inflating a thousandfold", 16384, 8192, 8, 6, 530000, true, true},
+      {"RGBA twice the canvas, inflating ninetyfold", 16384, 8192, 8, 6, 6000000, true, false},
+      {"RGBA at the canvas, inflating a thousandfold", 8192, 8192, 8, 6, 265000, true, false},
+      {"one-bit grey twice the canvas, 16.8 MB of rows", 16384, 8192, 1, 0, 20000, true, true},
+      {"RGBA 1000 x 1000, one byte short of deflate's ceiling", 1000, 1000, 8, 6, 3876, false,
+       false},
+      {"RGBA 1000 x 1000, at deflate's ceiling", 1000, 1000, 8, 6, 3877, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray png = Png(c.w, c.h, c.depth, c.colourType, QByteArray(c.data, '\x5A'));
+    EXPECT_EQ(PictureLooksWhole("png", png), c.whole);
+    EXPECT_EQ(PictureIsDecompressionBomb(png, canvas), c.bomb);
+  }
+}
+
+// A real bomb, 16384 x 8192 transparent pixels in half a megabyte (which the decoder would
+// inflate for seconds), is refused; the same kind of file at a modest size is an ordinary
+// picture and loads.
+TEST_F(HostilePictureTest, PngBombIsRefusedAndItsKindLoadsAtModestSizes) {
+  TBitmap b;
+  b.LoadFromFile(Write(QStringLiteral("flat.png"), PngBomb(1024, 512)));
+  EXPECT_EQ(QSize(b.Width(), b.Height()), QSize(1024, 512));
+  EXPECT_EQ(b.Image().pixel(1023, 511), 0u);
+  const QByteArray bomb = PngBomb(16384, 8192);
+  EXPECT_LT(bomb.size(), 600000);
+  ExpectLoadFails(Write(QStringLiteral("bomb.png"), bomb));
 }
 
 // Inputs that the picture fuzzer once turned into a crash, a memory blow-up or a hang, with
