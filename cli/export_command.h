@@ -1,8 +1,10 @@
 #pragma once
 
 // The command line of vantelo-export:
-//   icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--help]
-// Writes the chosen picture sets with the same converter and settings as the window's Export,
+//   icons|launch|all|ios|android|web|desktop|everything SOURCE OUTPUT_DIR [--quiet] [--help]
+//   [--background COLOR] [--background-source FILE] [--preview FILE.png]
+// Writes the design's sets with the same converter and settings as the window's Export, and
+// the platform sets with the engine's target tables,
 // prints each file written to standard output (unless --quiet) and failures to standard
 // error. Returns the exit status: 0 when every file was written, 1 when the export failed, 2 on
 // a usage error.

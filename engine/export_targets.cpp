@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <map>
+#include <set>
 
 #include "engine/icon_files.h"
 #include "platform/color_names.h"
@@ -35,17 +35,17 @@ QString IosFileName(int pixels) {
 
 std::vector<TPlannedFile> PlanIos() {
   std::vector<TPlannedFile> files;
-  std::map<int, bool> written;
+  std::set<int> sizes;  // smallest first
   std::vector<TAppIconSlot> appSlots;
   for (const TIosSlot& s : kIosSlots) {
     const bool universal = QLatin1String(s.Idiom) == u"universal";
     appSlots.push_back({QString::fromLatin1(s.Idiom), universal ? QStringLiteral("ios") : QString(),
                         QString::fromLatin1(s.Points), s.Scale, IosFileName(s.Pixels)});
-    if (written[s.Pixels]) continue;
-    written[s.Pixels] = true;
-    files.push_back(
-        {kIosFolder + IosFileName(s.Pixels), TFileKind::Png, {{s.Pixels, TIconLook::Opaque, {}}}});
+    sizes.insert(s.Pixels);
   }
+  for (int pixels : sizes)
+    files.push_back(
+        {kIosFolder + IosFileName(pixels), TFileKind::Png, {{pixels, TIconLook::Opaque, {}}}});
   files.push_back({kIosFolder + QStringLiteral("Contents.json"),
                    TFileKind::Text,
                    {},

@@ -1,5 +1,7 @@
 #include "engine/icon_files.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -88,6 +90,17 @@ QByteArray IcoFile(const std::vector<QImage>& pictures) {
   }
   for (const QByteArray& d : data) out.append(d);
   return out;
+}
+
+QByteArray OpaquePngFile(const QImage& picture) {
+  // Qt's own writer: it stores a picture without alpha as RGB, which the house encoder,
+  // made for pictures with transparency, does not.
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return {};
+  return bytes;
 }
 
 QByteArray IcnsFile(const std::vector<TIcnsEntry>& entries) {

@@ -5,7 +5,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <future>
 
 #include "engine/icon_converter.h"
 #include "engine/icon_files.h"
@@ -22,6 +26,10 @@ constexpr double kLegacySafe = 66.0 / 72.0;     // of the 72/108 that the launch
 constexpr double kLegacyLayer = 108.0 / 72.0;   // a layer's side over the part shown
 // A maskable icon keeps the circle of 80 % of its side; the square inside that circle.
 const double kMaskableSafe = 0.8 / std::sqrt(2.0);
+// A round icon keeps its inscribed circle; the square inside that circle.
+const double kRoundSafe = 1.0 / std::sqrt(2.0);
+// Files encoded at once: one per core, at most this many, as the converter does.
+constexpr int kMaxEncoders = 4;
 
 QImage Blank(int size, const QColor& fill = Qt::transparent) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -99,6 +107,12 @@ QImage TTargetExporter::BackgroundLayer(int size) {
   return opaque;
 }
 
+QImage TTargetExporter::ShownBackground(int size) {
+  // The middle of a full layer, as the launcher's viewport shows it.
+  const int layer = Round(size * kLegacyLayer);
+  return BackgroundLayer(layer).copy((layer - size) / 2, (layer - size) / 2, size, size);
+}
+
 QImage TTargetExporter::Picture(const TIconPicture& picture) {
   const int n = picture.Size;
   const auto key = std::pair{n, picture.Look};
@@ -139,11 +153,12 @@ QImage TTargetExporter::Picture(const TIconPicture& picture) {
       break;
     }
     case TIconLook::LegacyRound: {
+      const QImage disc = overlay(ShownBackground(n), kRoundSafe);
       image = Blank(n);
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setPen(Qt::NoPen);
-      painter.setBrush(Picture({n, TIconLook::Legacy, {}}));
+      painter.setBrush(disc);
       painter.drawEllipse(QRectF(0, 0, n, n));
       break;
     }
@@ -155,26 +170,30 @@ QImage TTargetExporter::Picture(const TIconPicture& picture) {
   return image;
 }
 
-QByteArray TTargetExporter::FileBytes(const TPlannedFile& file, const QString& label) {
-  const auto picture = [&](const TIconPicture& p) {
-    QImage image = Picture(p);
-    if (OnPicture) OnPicture(label, image);
-    return image;
-  };
+std::vector<QImage> TTargetExporter::Pictures(const TPlannedFile& file) {
+  std::vector<QImage> pictures;
+  for (const TIconPicture& p : file.Pictures) pictures.push_back(Picture(p));
+  return pictures;
+}
+
+QByteArray TTargetExporter::Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures) {
   switch (file.Kind) {
     case TFileKind::Png: {
+      if (file.Pictures.front().Look == TIconLook::Opaque) {
+        QByteArray bytes = OpaquePngFile(pictures.front());
+        // One that cannot be written fails below, with the house encoder's message.
+        if (!bytes.isEmpty()) return bytes;
+      }
       TBitmap bitmap;
-      bitmap.SetImage(picture(file.Pictures.front()));
+      bitmap.SetImage(pictures.front());
       return bitmap.Encode(file.Path);
     }
-    case TFileKind::Ico: {
-      std::vector<QImage> pictures;
-      for (const TIconPicture& p : file.Pictures) pictures.push_back(picture(p));
+    case TFileKind::Ico:
       return IcoFile(pictures);
-    }
     case TFileKind::Icns: {
       std::vector<TIcnsEntry> entries;
-      for (const TIconPicture& p : file.Pictures) entries.push_back({p.IcnsType, picture(p)});
+      for (size_t i = 0; i < pictures.size(); ++i)
+        entries.push_back({file.Pictures[i].IcnsType, pictures[i]});
       return IcnsFile(entries);
     }
     case TFileKind::Text:
@@ -196,21 +215,44 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
   }
   TTargetOptions options = FOptions;
   options.BackgroundPicture = FBackgroundSource != nullptr;
+  const std::vector<TPlannedFile> plan = PlanTarget(target, options);
   const QString root = subFolder.isEmpty() ? FOutputDir : PathCombine(FOutputDir, subFolder);
-  FMade.clear();
-  TControlRestore restore(control);
-  try {
-    for (const TPlannedFile& file : PlanTarget(target, options)) {
-      const QString label = subFolder.isEmpty() ? file.Path : subFolder + u'/' + file.Path;
-      const QString path = PathCombine(root, file.Path);
-      const QByteArray bytes = FileBytes(file, label);
-      QDir().mkpath(QFileInfo(path).absolutePath());
-      TBitmap::WriteFile(path, bytes);
-      if (OnFileWritten) OnFileWritten(path);
-    }
-  } catch (...) {
+
+  // The pictures are made here, one by one, since a control is drawn on this thread alone;
+  // the files are then encoded on all cores at once and written in plan order.
+  std::vector<std::vector<QImage>> pictures;
+  {
+    TControlRestore restore(control);
     FMade.clear();
-    throw;
+    for (const TPlannedFile& file : plan) pictures.push_back(Pictures(file));
+    FMade.clear();
   }
-  FMade.clear();
+  std::vector<QByteArray> bytes(plan.size());
+  std::vector<std::exception_ptr> failures(plan.size());
+  std::atomic<size_t> next{0};
+  const auto encode = [&] {
+    for (size_t i; (i = next++) < plan.size();) {
+      try {
+        bytes[i] = Encoded(plan[i], pictures[i]);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::future<void>> helpers;
+    for (int k = 1; k < std::clamp(QThread::idealThreadCount(), 1, kMaxEncoders); ++k)
+      helpers.push_back(std::async(std::launch::async, encode));
+    encode();
+  }  // the helpers are waited for here
+  for (size_t i = 0; i < plan.size(); ++i) {
+    if (failures[i]) std::rethrow_exception(failures[i]);
+    const QString path = PathCombine(root, plan[i].Path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    TBitmap::WriteFile(path, bytes[i]);
+    bytes[i].clear();
+    if (OnFileWritten) OnFileWritten(path);
+    if (OnPicture)
+      for (const QImage& picture : pictures[i]) OnPicture(plan[i].Path, picture);
+  }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "engine/export_targets.h"
 
@@ -34,7 +35,7 @@ class TTargetExporter {
 
   // Called with each file's path once it is complete on disk, in plan order.
   std::function<void(const QString& fileName)> OnFileWritten;
-  // Called with each picture written, labelled with its file's path relative to the output
+  // Called with each picture written, labelled with its file's path relative to the target's
   // folder, in the order written; a container's entries come one by one.
   std::function<void(const QString& label, const QImage& picture)> OnPicture;
 
@@ -44,7 +45,9 @@ class TTargetExporter {
  private:
   QImage Fitted(int width, int height);
   QImage BackgroundLayer(int size);
-  QByteArray FileBytes(const TPlannedFile& file, const QString& label);
+  QImage ShownBackground(int size);
+  std::vector<QImage> Pictures(const TPlannedFile& file);
+  static QByteArray Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures);
 
   TObject* FSource = nullptr;
   const TBitmap* FBackgroundSource = nullptr;

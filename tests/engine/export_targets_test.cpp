@@ -125,20 +125,25 @@ class ExportTargetsTest : public testing::Test {
 
 TEST_F(ExportTargetsTest, IosWritesAnOpaqueAppIconSetThatItsContentsNames) {
   Export(TExportTarget::Ios, {.Background = QColor(10, 20, 30)});
-  Check({{"AppIcon.appiconset/AppIcon-40.png", 40, true},
-         {"AppIcon.appiconset/AppIcon-60.png", 60, true},
-         {"AppIcon.appiconset/AppIcon-58.png", 58, true},
-         {"AppIcon.appiconset/AppIcon-87.png", 87, true},
-         {"AppIcon.appiconset/AppIcon-80.png", 80, true},
-         {"AppIcon.appiconset/AppIcon-120.png", 120, true},
-         {"AppIcon.appiconset/AppIcon-180.png", 180, true},
-         {"AppIcon.appiconset/AppIcon-20.png", 20, true},
+  Check({{"AppIcon.appiconset/AppIcon-20.png", 20, true},
          {"AppIcon.appiconset/AppIcon-29.png", 29, true},
+         {"AppIcon.appiconset/AppIcon-40.png", 40, true},
+         {"AppIcon.appiconset/AppIcon-58.png", 58, true},
+         {"AppIcon.appiconset/AppIcon-60.png", 60, true},
          {"AppIcon.appiconset/AppIcon-76.png", 76, true},
+         {"AppIcon.appiconset/AppIcon-80.png", 80, true},
+         {"AppIcon.appiconset/AppIcon-87.png", 87, true},
+         {"AppIcon.appiconset/AppIcon-120.png", 120, true},
          {"AppIcon.appiconset/AppIcon-152.png", 152, true},
          {"AppIcon.appiconset/AppIcon-167.png", 167, true},
+         {"AppIcon.appiconset/AppIcon-180.png", 180, true},
          {"AppIcon.appiconset/AppIcon-1024.png", 1024, true},
          {"AppIcon.appiconset/Contents.json", 0, false}});
+  // The store refuses any alpha channel, even an opaque one.
+  for (const QString& file : FilesUnder(FDir.path())) {
+    if (!file.endsWith(u".png")) continue;
+    EXPECT_FALSE(QImage(FDir.filePath(file)).hasAlphaChannel()) << file.toStdString();
+  }
   // The transparent band of the fitted source is the background colour.
   EXPECT_EQ(QImage(Path("AppIcon.appiconset/AppIcon-180.png")).pixel(90, 5), qRgb(10, 20, 30));
 
@@ -265,6 +270,7 @@ TEST_F(ExportTargetsTest, WebWritesFaviconTouchIconManifestIcons) {
     EXPECT_EQ(icon[u"type"].toString(), QStringLiteral("image/png"));
   }
   EXPECT_EQ(icons[2].toObject()[u"purpose"].toString(), QStringLiteral("maskable"));
+  EXPECT_FALSE(QImage(Path("apple-touch-icon.png")).hasAlphaChannel());
 }
 
 TEST_F(ExportTargetsTest, DesktopWritesIcoIcnsAndTheHicolorTree) {
