@@ -16,7 +16,7 @@ class TPreviewSheet {
   // The sheet. Its text needs fonts, so a QGuiApplication must exist.
   QImage Render() const;
 
-  static constexpr int MinWidth = 3200;  // so that the largest pictures share rows
+  static constexpr int MinWidth = 2400;  // the narrowest sheet tried
 
  private:
   struct TItem {
