@@ -1,13 +1,19 @@
 #include "cli/export_command.h"
 
+#include <QColor>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 #include <memory>
 #include <optional>
 
+#include "engine/export_targets.h"
 #include "engine/icon_converter.h"
+#include "engine/preview_sheet.h"
+#include "engine/target_exporter.h"
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/exception.h"
@@ -18,6 +24,8 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes=LIST]\n"
+    "       vantelo-export ios|android|web|desktop|everything SOURCE OUTPUT_DIR [--quiet]\n"
+    "                      [--background COLOR] [--background-source FILE] [--preview FILE.png]\n"
     "       vantelo-export --help | --version\n"
     "\n"
     "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
@@ -25,27 +33,47 @@ const QString kUsage = QStringLiteral(
     "(all) into OUTPUT_DIR, an existing folder, as PNG files named \"W H.png\". A file of the\n"
     "same name is replaced.\n"
     "\n"
+    "The platform sets write what each store and system asks for, creating folders inside\n"
+    "OUTPUT_DIR: ios (AppIcon.appiconset with Contents.json, opaque), android (res/mipmap-*\n"
+    "launcher and adaptive icons with the themed-icon layer, and the 512 px store icon), web\n"
+    "(favicon.ico, apple-touch-icon.png, manifest icons and manifest-icons.json), desktop\n"
+    "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE). everything writes all of\n"
+    "them and the two sets above into sub-folders named after each.\n"
+    "\n"
     "SOURCE is a picture file, or a file of component text (a drawing whose text starts with\n"
     "\"object\"), which is rendered afresh at every size.\n"
     "\n"
-    "  --quiet        print nothing but errors (otherwise each file written, one per line)\n"
-    "  --sizes=LIST   write these sizes instead of the set's own, in this order: sizes \"W H\"\n"
-    "                 separated by commas, for example --sizes=\"512 512,256 256\"\n"
-    "  --help         show this text\n"
-    "  --version      print the version\n"
+    "  --background COLOR        what transparency is flattened onto where a store wants opaque\n"
+    "                            icons, and the adaptive icon's background: #RGB, #RRGGBB or a\n"
+    "                            colour name (default white)\n"
+    "  --background-source FILE  a picture for the adaptive icon's background layer instead\n"
+    "  --preview FILE.png        also write one sheet showing every picture written at 1:1\n"
+    "  --sizes=LIST              icons, launch and all: write these sizes instead of the set's\n"
+    "                            own, in this order: sizes \"W H\" separated by commas, for\n"
+    "                            example --sizes=\"512 512,256 256\"\n"
+    "  --quiet                   print nothing but errors (otherwise each file written, one per\n"
+    "                            line)\n"
+    "  --help                    show this text\n"
+    "  --version                 print the version\n"
     "\n"
     "Exit status: 0 when every file was written, 1 when the export failed, 2 on a usage error.\n");
 
 struct TJob {
   const QStringList& (*Sizes)();
   TResizeType ResizeType;
+  QString Name;  // also its folder's name when the sets go into sub-folders
 };
 
 struct TCommand {
-  std::vector<TJob> Jobs;
+  std::vector<TJob> Jobs;              // the design's sets
+  std::vector<TExportTarget> Targets;  // the platform sets
+  bool SubFolders = false;             // each set in a folder named after it
   QString Source;
   QString OutputDir;
-  QStringList Sizes;  // in place of each set's own list, when given
+  QStringList Sizes;  // in place of each design set's own list, when given
+  QColor Background = TTargetOptions().Background;
+  QString BackgroundSource;
+  QString Preview;
   bool Quiet = false;
   bool Help = false;
   bool Version = false;
@@ -55,19 +83,48 @@ struct TCommand {
 std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
   TCommand command;
   QStringList positional;
-  for (const QString& arg : args) {
-    if (arg == u"--help" || arg == u"-h")
+  const auto fail = [&problem](const QString& reason) {
+    if (problem.isEmpty()) problem = reason;
+  };
+  for (int i = 0; i < args.size(); ++i) {
+    const QString& arg = args[i];
+    // An option with a value takes it from "--name=VALUE" or from the next argument.
+    const auto value = [&](const QString& name, QString& into) {
+      if (arg == name) {
+        if (i + 1 < args.size())
+          into = args[++i];
+        else
+          fail(QStringLiteral("%1 needs a value").arg(name));
+        return true;
+      }
+      if (arg.startsWith(name + u'=')) {
+        into = arg.mid(name.size() + 1);
+        return true;
+      }
+      return false;
+    };
+    QString background;
+    if (arg == u"--help" || arg == u"-h") {
       command.Help = true;
-    else if (arg == u"--quiet" || arg == u"-q")
+    } else if (arg == u"--quiet" || arg == u"-q") {
       command.Quiet = true;
-    else if (arg == u"--version")
+    } else if (arg == u"--version") {
       command.Version = true;
-    else if (arg.startsWith(u"--sizes="))
+    } else if (arg.startsWith(u"--sizes=")) {
       command.Sizes = arg.mid(8).split(u',');
-    else if (arg.startsWith(u'-') && arg.size() > 1)
-      problem = QStringLiteral("unknown option %1").arg(arg);
-    else
+    } else if (value(QStringLiteral("--background"), background)) {
+      if (const std::optional<QColor> colour = ParseBackgroundColor(background))
+        command.Background = *colour;
+      else
+        fail(QStringLiteral("bad --background value '%1' (#RGB, #RRGGBB or a colour name, opaque)")
+                 .arg(background));
+    } else if (value(QStringLiteral("--background-source"), command.BackgroundSource) ||
+               value(QStringLiteral("--preview"), command.Preview)) {
+    } else if (arg.startsWith(u'-') && arg.size() > 1) {
+      fail(QStringLiteral("unknown option %1").arg(arg));
+    } else {
       positional << arg;
+    }
   }
   if (command.Help || command.Version) return command;
   if (!problem.isEmpty()) return std::nullopt;
@@ -81,21 +138,37 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
     problem = QStringLiteral("expected a set, a source and an output folder");
     return std::nullopt;
   }
-  const TJob icons{&IconSizes, TResizeType::Fit};
-  const TJob launch{&LaunchImageSizes, TResizeType::Cut};
-  if (positional[0] == u"icons")
+  const TJob icons{&IconSizes, TResizeType::Fit, QStringLiteral("icons")};
+  const TJob launch{&LaunchImageSizes, TResizeType::Cut, QStringLiteral("launch")};
+  const QString& set = positional[0];
+  if (set == u"icons") {
     command.Jobs = {icons};
-  else if (positional[0] == u"launch")
+  } else if (set == u"launch") {
     command.Jobs = {launch};
-  else if (positional[0] == u"all")
+  } else if (set == u"all") {
     command.Jobs = {icons, launch};
-  else {
-    problem = QStringLiteral("unknown set %1 (icons, launch or all)").arg(positional[0]);
+  } else if (set == u"everything") {
+    command.Targets = ExportTargets();
+    command.SubFolders = true;
+    command.Jobs = {icons, launch};
+  } else if (const std::optional<TExportTarget> target = FindTarget(set)) {
+    command.Targets = {*target};
+  } else {
+    problem = QStringLiteral(
+                  "unknown set %1 (icons, launch, all, ios, android, web, desktop or "
+                  "everything)")
+                  .arg(set);
     return std::nullopt;
   }
   command.Source = positional[1];
   command.OutputDir = positional[2];
   return command;
+}
+
+// Whether the source is an SVG document, which the hicolor tree also gets as its scalable
+// icon, copied as it is.
+bool IsSvgSource(const QString& fileName) {
+  return QFileInfo(fileName).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
 }
 
 // Component text opens with an object block; anything else is taken for a picture.
@@ -134,10 +207,10 @@ int RunExportCommand(int argc, char** argv) {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << message << Qt::endl;
   });
-  // Pictures need no more than Qt's core; a drawing is painted, which needs the (off-screen)
-  // GUI platform for its fonts.
+  // Pictures need no more than Qt's core; a drawing is painted, and the preview sheet has
+  // text, which need the (off-screen) GUI platform for their fonts.
   std::unique_ptr<QCoreApplication> app;
-  if (drawing) {
+  if (drawing || !command->Preview.isEmpty()) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
@@ -164,16 +237,62 @@ int RunExportCommand(int argc, char** argv) {
       source = std::move(bitmap);
     }
     file.close();
+
+    std::optional<TPreviewSheet> sheet;
+    if (!command->Preview.isEmpty()) sheet.emplace();
+    const QDir outputDir(command->OutputDir);
+    const auto written = [&](const QString& fileName) {
+      if (!command->Quiet) out << fileName << Qt::endl;
+    };
+
+    if (!command->Targets.empty()) {
+      TBitmap background;
+      TTargetExporter exporter;
+      exporter.SetSource(source.get());
+      if (!command->BackgroundSource.isEmpty()) {
+        background.LoadFromFile(command->BackgroundSource);
+        exporter.SetBackgroundSource(&background);
+      }
+      TTargetOptions options;
+      options.Background = command->Background;
+      options.Name = DesktopIconName(command->Source);
+      if (IsSvgSource(command->Source)) options.ScalableSource = command->Source;
+      exporter.SetOptions(options);
+      exporter.SetOutputDir(command->OutputDir);
+      exporter.OnFileWritten = written;
+      if (sheet)
+        exporter.OnPicture = [&sheet](const QString& label, const QImage& picture) {
+          sheet->Add(label, picture);
+        };
+      for (TExportTarget target : command->Targets) {
+        if (sheet) sheet->AddSection(TargetName(target));
+        exporter.Export(target, command->SubFolders ? TargetName(target) : QString());
+      }
+    }
     for (const TJob& job : command->Jobs) {
       TIconConverter converter;
       converter.SetSource(source.get());
       converter.SetOutputResolutions(
           TImageSizesHelper::Create(command->Sizes.isEmpty() ? job.Sizes() : command->Sizes));
-      converter.SetOutputDir(command->OutputDir);
+      converter.SetOutputDir(command->OutputDir);  // its own check and message first
+      if (command->SubFolders) {
+        outputDir.mkpath(job.Name);
+        converter.SetOutputDir(outputDir.filePath(job.Name));
+      }
       converter.SetResizeType(job.ResizeType);
-      if (!command->Quiet)
-        converter.OnFileWritten = [&out](const QString& fileName) { out << fileName << Qt::endl; };
+      if (sheet) sheet->AddSection(job.Name);
+      converter.OnFileWritten = [&](const QString& fileName) {
+        written(fileName);
+        // The design's sets are written by the converter alone; the sheet reads them back.
+        if (sheet) sheet->Add(QFileInfo(fileName).fileName(), QImage(fileName));
+      };
       converter.Export();
+    }
+    if (sheet) {
+      TBitmap picture;
+      picture.SetImage(sheet->Render());
+      picture.SaveToFile(command->Preview);
+      written(command->Preview);
     }
   } catch (const Exception& e) {
     out.flush();

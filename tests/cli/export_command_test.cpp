@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "engine/icon_converter.h"
@@ -234,6 +237,106 @@ TEST_F(ExportCommandTest, AFailurePartWayKeepsTheFilesBefore) {
   EXPECT_EQ(Lines(run.Out), Expected(IconSizes().mid(0, 3)));
   EXPECT_EQ(Written().size(), 3);
   EXPECT_FALSE(run.Err.isEmpty());
+}
+
+// --- The platform sets ---------------------------------------------------------------------
+
+// Every file under a folder, relative and sorted.
+QStringList FilesUnder(const QString& root) {
+  QStringList files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile) {
+  const QString sheet = FDir.filePath(QStringLiteral("sheet.png"));
+  const TRun run =
+      RunExport({QStringLiteral("everything"), Picture(), Out(),
+                 QStringLiteral("--background=#336699"), QStringLiteral("--preview"), sheet});
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  QStringList printed = Lines(run.Out);
+  EXPECT_EQ(printed.takeLast(), sheet);
+  QStringList relative;
+  for (const QString& f : printed) relative << QDir(Out()).relativeFilePath(f);
+  relative.sort();
+  EXPECT_EQ(FilesUnder(Out()), relative);
+  // Each set in its folder, the design's two unchanged; the desktop files named after the
+  // source.
+  QStringList folders;
+  for (const QString& f : relative) folders << f.section(u'/', 0, 0);
+  folders.removeDuplicates();
+  EXPECT_EQ(folders, QStringList({"android", "desktop", "icons", "ios", "launch", "web"}));
+  EXPECT_EQ(relative.filter(QRegularExpression(QStringLiteral("^icons/"))).size(),
+            IconSizes().size());
+  EXPECT_EQ(relative.filter(QRegularExpression(QStringLiteral("^launch/"))).size(),
+            LaunchImageSizes().size());
+  EXPECT_TRUE(relative.contains(QStringLiteral("desktop/source.ico")));
+  EXPECT_TRUE(relative.contains(QStringLiteral("ios/AppIcon.appiconset/Contents.json")));
+  EXPECT_EQ(QImage(Out() + QStringLiteral("/ios/AppIcon.appiconset/AppIcon-1024.png")).pixel(0, 0),
+            qRgb(0x33, 0x66, 0x99));  // the source's transparent corner, flattened
+  // The sheet holds every picture at 1:1, so it is at least as large as their areas together.
+  QImageReader::setAllocationLimit(1024);  // megabytes; the sheet is larger than Qt's default
+  const QImage preview(sheet);
+  ASSERT_FALSE(preview.isNull());
+  qint64 area = 0;
+  for (const QString& f : relative) {
+    const QImage picture(Out() + u'/' + f);
+    area += qint64(picture.width()) * picture.height();  // 0 for files that are no PNG
+  }
+  EXPECT_GE(qint64(preview.width()) * preview.height(), area);
+}
+
+TEST_F(ExportCommandTest, PlatformSetOptionsAreCheckedBeforeAnythingIsWritten) {
+  struct TCase {
+    QStringList Args;
+    int Status;
+    QString Named;  // what the error names
+  };
+  const QString missing = FDir.filePath(QStringLiteral("missing.png"));
+  const TCase cases[] = {
+      {{QStringLiteral("ios"), Picture(), Out(), QStringLiteral("--background"),
+        QStringLiteral("#12345")},
+       2,
+       QStringLiteral("'#12345'")},
+      {{QStringLiteral("web"), Picture(), Out(), QStringLiteral("--background=#80FF0000")},
+       2,
+       QStringLiteral("'#80FF0000'")},
+      {{QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background=nocolour")},
+       2,
+       QStringLiteral("'nocolour'")},
+      {{QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background")},
+       2,
+       QStringLiteral("--background")},
+      {{QStringLiteral("iphone"), Picture(), Out()}, 2, QStringLiteral("iphone")},
+      {{QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background-source"),
+        missing},
+       1,
+       missing},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.join(u' ').toStdString());
+    const TRun run = RunExport(c.Args);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_TRUE(run.Err.contains(c.Named)) << run.Err.toStdString();
+    EXPECT_EQ(run.Err.contains(QStringLiteral("Usage: vantelo-export")), c.Status == 2);
+    EXPECT_EQ(run.Out, QString());
+  }
+  EXPECT_TRUE(Written().isEmpty());
+  EXPECT_TRUE(FilesUnder(Out()).isEmpty());
+}
+
+// As with the design's sets: the files before a failure stay, and only they are printed.
+TEST_F(ExportCommandTest, APlatformSetFailingPartWayKeepsTheFilesBefore) {
+  ASSERT_TRUE(QDir(Out()).mkpath(QStringLiteral("web/icon-192.png")));  // a folder in the way
+  const TRun run = RunExport({QStringLiteral("everything"), Picture(), Out()});
+  EXPECT_EQ(run.Status, 1);
+  QStringList printed = Lines(run.Out);
+  EXPECT_EQ(printed.last(), Out() + QStringLiteral("/web/apple-touch-icon.png"));
+  for (const QString& f : printed) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
+  EXPECT_EQ(FilesUnder(Out()).size(), printed.size());
+  EXPECT_TRUE(run.Err.contains(QStringLiteral("icon-192.png"))) << run.Err.toStdString();
 }
 
 }  // namespace

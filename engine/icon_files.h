@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+// The small file formats of the icon sets: the two icon containers and the metadata files
+// that name pictures. Each returns the file's bytes; writing them is the caller's.
+
+// A Windows icon: one entry per picture, in the order given. Pictures below 256 px are
+// stored as 32-bit bitmaps with their AND mask, which every reader takes; 256 px and above
+// as PNG, as the format allows since Windows Vista, which keeps the file small. Sides above
+// 256 cannot be described by the directory and raise EArgumentException.
+QByteArray IcoFile(const std::vector<QImage>& pictures);
+
+// A PNG without an alpha channel (8-bit RGB), for the stores that refuse any alpha channel,
+// even a fully opaque one. The picture's alpha is dropped, so flatten it first. Empty when the
+// picture cannot be written (a null picture).
+QByteArray OpaquePngFile(const QImage& picture);
+
+// One entry of a macOS icon: its four-letter type ("ic07", "icp4", ...) and picture.
+struct TIcnsEntry {
+  QByteArray Type;
+  QImage Picture;
+};
+// A macOS icon: the entries in the order given, each PNG-compressed.
+QByteArray IcnsFile(const std::vector<TIcnsEntry>& entries);
+
+// One picture slot of an asset catalog's app icon set.
+struct TAppIconSlot {
+  QString Idiom;     // "iphone", "ipad", "universal"
+  QString Platform;  // "ios" for the universal slot, empty otherwise
+  QString Points;    // "20", "83.5", "1024"
+  int Scale = 1;     // 1, 2 or 3; the universal slot has none and gives 1
+  QString FileName;
+};
+// Contents.json of an .appiconset: every slot with its file, then the catalog's "info".
+QByteArray AppIconContentsJson(const std::vector<TAppIconSlot>& appSlots);
+
+// mipmap-anydpi-v26/*.xml: the adaptive icon's layers by resource name ("@color/...",
+// "@mipmap/..."); the monochrome layer is what themed icons draw.
+QByteArray AdaptiveIconXml(const QString& background, const QString& foreground,
+                           const QString& monochrome);
+// values/*.xml holding one colour resource, written "#RRGGBB".
+QByteArray ColorResourceXml(const QString& name, const QColor& color);
+
+// One icon of a web app manifest's "icons" member.
+struct TManifestIcon {
+  QString Src;
+  int Size = 0;
+  QString Purpose;  // "maskable"; empty for the default "any"
+};
+// A snippet holding the manifest's "icons" member, to be merged into the app's manifest.
+QByteArray ManifestIconsJson(const std::vector<TManifestIcon>& icons);

@@ -1,0 +1,126 @@
+#include "engine/preview_sheet.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+constexpr int kMargin = 24;      // around the sheet
+constexpr int kGap = 16;         // between pictures, and between rows
+constexpr int kCheck = 8;        // side of a checkerboard square
+constexpr int kLabelGap = 4;     // between a picture and its label
+constexpr int kLabelPx = 12;     // label text
+constexpr int kTitlePx = 22;     // section titles
+constexpr int kWidthStep = 200;  // between the sheet widths tried
+const QColor kSheet(0xF4, 0xF4, 0xF4);
+const QColor kCheckLight(0xFF, 0xFF, 0xFF);
+const QColor kCheckDark(0xCC, 0xCC, 0xCC);
+const QColor kText(0x20, 0x20, 0x20);
+
+QFont Font(int pixels, bool bold) {
+  QFont font;
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+QString SizeText(const QImage& picture) {
+  return QStringLiteral("%1 × %2").arg(picture.width()).arg(picture.height());
+}
+
+struct TPlaced {
+  QPoint At;
+  int RowHeight = 0;
+};
+
+}  // namespace
+
+void TPreviewSheet::AddSection(const QString& title) {
+  FItems.push_back({title, QImage()});
+}
+
+void TPreviewSheet::Add(const QString& label, const QImage& picture) {
+  FItems.push_back({label, picture});
+}
+
+QImage TPreviewSheet::Render() const {
+  const QFont labelFont = Font(kLabelPx, false), titleFont = Font(kTitlePx, true);
+  const QFontMetrics labelMetrics(labelFont), titleMetrics(titleFont);
+  const int labelHeight = 2 * labelMetrics.height();  // name, then size
+  std::vector<int> cells;
+  int widest = 0;
+  for (const TItem& item : FItems) {
+    cells.push_back(std::max({item.Picture.width(), labelMetrics.horizontalAdvance(item.Label),
+                              labelMetrics.horizontalAdvance(SizeText(item.Picture))}));
+    if (!item.Picture.isNull()) widest = std::max(widest, cells.back());
+  }
+
+  // Where each item goes at a sheet width: left to right, a new row when the next does not
+  // fit, and a new row with its title for each section. Returns the sheet's height.
+  std::vector<QPoint> at(FItems.size());
+  const auto layout = [&](int width) {
+    int x = kMargin, y = kMargin, rowHeight = 0;
+    const auto newRow = [&] {
+      if (x > kMargin) y += rowHeight + kGap;
+      x = kMargin;
+      rowHeight = 0;
+    };
+    for (size_t i = 0; i < FItems.size(); ++i) {
+      const TItem& item = FItems[i];
+      if (item.Picture.isNull()) {
+        newRow();
+        if (i > 0) y += kGap;
+        at[i] = QPoint(x, y);
+        y += titleMetrics.height() + kGap;
+        continue;
+      }
+      if (x + cells[i] > width - kMargin) newRow();
+      at[i] = QPoint(x, y);
+      x += cells[i] + kGap;
+      rowHeight = std::max(rowHeight, item.Picture.height() + kLabelGap + labelHeight);
+    }
+    newRow();
+    return std::max(y + kMargin - kGap, 2 * kMargin);
+  };
+  // The width, from a few, that wastes the least sheet, so that the file stays as small as
+  // the pictures allow.
+  const int narrowest = std::max(MinWidth, widest + 2 * kMargin);
+  int width = narrowest;
+  qint64 best = qint64(width) * layout(width);
+  for (int w = narrowest + kWidthStep; w <= 2 * narrowest; w += kWidthStep) {
+    const qint64 area = qint64(w) * layout(w);
+    if (area < best) best = area, width = w;
+  }
+  const int height = layout(width);
+
+  QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(kSheet);
+  QPainter painter(&sheet);
+  QImage check(2 * kCheck, 2 * kCheck, QImage::Format_ARGB32_Premultiplied);
+  check.fill(kCheckLight);
+  {
+    QPainter p(&check);
+    p.fillRect(0, 0, kCheck, kCheck, kCheckDark);
+    p.fillRect(kCheck, kCheck, kCheck, kCheck, kCheckDark);
+  }
+  painter.setPen(kText);
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    const TItem& item = FItems[i];
+    if (item.Picture.isNull()) {
+      painter.setFont(titleFont);
+      painter.drawText(at[i].x(), at[i].y() + titleMetrics.ascent(), item.Label);
+      continue;
+    }
+    const QRect area(at[i], item.Picture.size());
+    painter.setBrushOrigin(area.topLeft());
+    painter.fillRect(area, QBrush(check));
+    painter.drawImage(area.topLeft(), item.Picture);
+    painter.setFont(labelFont);
+    const int textY = area.bottom() + 1 + kLabelGap + labelMetrics.ascent();
+    painter.drawText(area.left(), textY, item.Label);
+    painter.drawText(area.left(), textY + labelMetrics.height(), SizeText(item.Picture));
+  }
+  return sheet;
+}

@@ -1,0 +1,393 @@
+#include "engine/export_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtEndian>
+#include <cmath>
+
+#include "engine/icon_files.h"
+#include "engine/target_exporter.h"
+#include "platform/bitmap.h"
+#include "platform/exception.h"
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file under a folder, relative and sorted.
+QStringList FilesUnder(const QString& root) {
+  QStringList files;
+  std::function<void(const QString&)> walk = [&](const QString& rel) {
+    QDir dir(rel.isEmpty() ? root : root + u'/' + rel);
+    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
+      files << (rel.isEmpty() ? f : rel + u'/' + f);
+    for (const QString& d : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+      walk(rel.isEmpty() ? d : rel + u'/' + d);
+  };
+  walk({});
+  files.sort();
+  return files;
+}
+
+// Wider than high, with a transparent corner: Fit leaves bands, and opacity has work to do.
+std::unique_ptr<TBitmap> Source() {
+  QImage image(300, 200, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y, x < 40 && y < 40 ? 0 : qRgba(x % 256, y, 90, 120 + y % 100));
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(image);
+  return bitmap;
+}
+
+// A source that fills every pixel it is given, so that where it lands shows exactly.
+std::unique_ptr<TBitmap> Solid(int w, int h, QRgb colour) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  image.fill(colour);
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetImage(image);
+  return bitmap;
+}
+
+bool FullyOpaque(const QImage& image) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y)
+    for (int x = 0; x < argb.width(); ++x)
+      if (qAlpha(argb.pixel(x, y)) != 255) return false;
+  return true;
+}
+
+// Every picture of a container file, through Qt's own ICO and ICNS readers.
+std::vector<QImage> ReadAll(const QString& path) {
+  QImageReader reader(path);
+  std::vector<QImage> images;
+  do {
+    QImage image = reader.read();
+    if (image.isNull()) break;
+    images.push_back(image);
+  } while (reader.jumpToNextImage());
+  return images;
+}
+
+struct TExpected {
+  QString Path;
+  int Size;  // a PNG's side; 0 for other files
+  bool Opaque;
+};
+
+class ExportTargetsTest : public testing::Test {
+ protected:
+  void Export(TExportTarget target, const TTargetOptions& options = {}) {
+    FExporter.SetSource(FSource.get());
+    FExporter.SetOptions(options);
+    FExporter.SetOutputDir(FDir.path());
+    FExporter.OnFileWritten = [this](const QString& f) { FPrinted << f; };
+    FExporter.Export(target);
+  }
+  // The files written are exactly those expected, at their sizes and opacity.
+  void Check(const std::vector<TExpected>& expected) {
+    QStringList paths;
+    for (const TExpected& e : expected) {
+      SCOPED_TRACE(e.Path.toStdString());
+      paths << e.Path;
+      if (e.Size == 0) continue;
+      const QImage image(FDir.filePath(e.Path));
+      EXPECT_EQ(image.size(), QSize(e.Size, e.Size));
+      // Opaque where a store requires it; elsewhere the file keeps its transparency.
+      EXPECT_TRUE(e.Opaque ? FullyOpaque(image) : image.hasAlphaChannel());
+    }
+    QStringList sorted = paths;
+    sorted.sort();
+    EXPECT_EQ(FilesUnder(FDir.path()), sorted);
+    QStringList printed;
+    for (const QString& p : paths) printed << FDir.filePath(p);
+    EXPECT_EQ(FPrinted, printed);  // in plan order
+  }
+  QString Path(const QString& rel) const { return FDir.filePath(rel); }
+
+  QTemporaryDir FDir;
+  std::unique_ptr<TBitmap> FSource = Source();
+  TTargetExporter FExporter;
+  QStringList FPrinted;
+};
+
+TEST_F(ExportTargetsTest, IosWritesAnOpaqueAppIconSetThatItsContentsNames) {
+  Export(TExportTarget::Ios, {.Background = QColor(10, 20, 30)});
+  Check({{"AppIcon.appiconset/AppIcon-20.png", 20, true},
+         {"AppIcon.appiconset/AppIcon-29.png", 29, true},
+         {"AppIcon.appiconset/AppIcon-40.png", 40, true},
+         {"AppIcon.appiconset/AppIcon-58.png", 58, true},
+         {"AppIcon.appiconset/AppIcon-60.png", 60, true},
+         {"AppIcon.appiconset/AppIcon-76.png", 76, true},
+         {"AppIcon.appiconset/AppIcon-80.png", 80, true},
+         {"AppIcon.appiconset/AppIcon-87.png", 87, true},
+         {"AppIcon.appiconset/AppIcon-120.png", 120, true},
+         {"AppIcon.appiconset/AppIcon-152.png", 152, true},
+         {"AppIcon.appiconset/AppIcon-167.png", 167, true},
+         {"AppIcon.appiconset/AppIcon-180.png", 180, true},
+         {"AppIcon.appiconset/AppIcon-1024.png", 1024, true},
+         {"AppIcon.appiconset/Contents.json", 0, false}});
+  // The store refuses any alpha channel, even an opaque one.
+  for (const QString& file : FilesUnder(FDir.path())) {
+    if (!file.endsWith(u".png")) continue;
+    EXPECT_FALSE(QImage(FDir.filePath(file)).hasAlphaChannel()) << file.toStdString();
+  }
+  // The transparent band of the fitted source is the background colour.
+  EXPECT_EQ(QImage(Path("AppIcon.appiconset/AppIcon-180.png")).pixel(90, 5), qRgb(10, 20, 30));
+
+  QJsonParseError error{};
+  const QJsonObject root =
+      QJsonDocument::fromJson(Contents(Path("AppIcon.appiconset/Contents.json")), &error).object();
+  ASSERT_EQ(error.error, QJsonParseError::NoError);
+  EXPECT_EQ(root[u"info"].toObject()[u"version"].toInt(), 1);
+  const QJsonArray images = root[u"images"].toArray();
+  ASSERT_EQ(images.size(), 18);
+  int universal = 0;
+  for (const QJsonValue& v : images) {
+    const QJsonObject image = v.toObject();
+    const QString file = image[u"filename"].toString();
+    SCOPED_TRACE(file.toStdString());
+    // Each slot's file exists and has the pixels its points and scale ask for.
+    const double points = image[u"size"].toString().section(u'x', 0, 0).toDouble();
+    const int scale = image.contains(u"scale") ? image[u"scale"].toString().chopped(1).toInt() : 1;
+    const QImage picture(Path("AppIcon.appiconset/") + file);
+    EXPECT_EQ(picture.width(), int(std::lround(points * scale)));
+    if (image[u"idiom"].toString() == u"universal") {
+      ++universal;
+      EXPECT_EQ(image[u"platform"].toString(), QStringLiteral("ios"));
+      EXPECT_EQ(image[u"size"].toString(), QStringLiteral("1024x1024"));
+    }
+  }
+  EXPECT_EQ(universal, 1);
+}
+
+TEST_F(ExportTargetsTest, AndroidWritesDensitiesAdaptiveLayersAndTheStoreIcon) {
+  Export(TExportTarget::Android);
+  std::vector<TExpected> expected;
+  const std::pair<const char*, int> densities[] = {
+      {"mdpi", 1}, {"hdpi", 0}, {"xhdpi", 2}, {"xxhdpi", 3}, {"xxxhdpi", 4}};
+  for (const auto& [density, factor] : densities) {
+    const auto px = [f = factor](int dp) { return f ? dp * f : dp * 3 / 2; };
+    const QString dir = QStringLiteral("res/mipmap-%1/").arg(QLatin1String(density));
+    expected.push_back({dir + "ic_launcher.png", px(48), true});
+    expected.push_back({dir + "ic_launcher_round.png", px(48), false});
+    expected.push_back({dir + "ic_launcher_foreground.png", px(108), false});
+    expected.push_back({dir + "ic_launcher_monochrome.png", px(108), false});
+  }
+  expected.push_back({"ic_launcher-playstore.png", 512, true});
+  expected.push_back({"res/values/ic_launcher_background.xml", 0, false});
+  expected.push_back({"res/mipmap-anydpi-v26/ic_launcher.xml", 0, false});
+  expected.push_back({"res/mipmap-anydpi-v26/ic_launcher_round.xml", 0, false});
+  Check(expected);
+
+  // The adaptive icon's layers name resources that exist.
+  for (const char* xml :
+       {"res/mipmap-anydpi-v26/ic_launcher.xml", "res/mipmap-anydpi-v26/ic_launcher_round.xml"}) {
+    SCOPED_TRACE(xml);
+    QXmlStreamReader reader(Contents(Path(xml)));
+    QStringList layers;
+    while (reader.readNextStartElement()) {
+      if (reader.name() == u"adaptive-icon") continue;
+      layers << reader.name().toString();
+      const QString drawable =
+          reader.attributes().value(QLatin1String("android:drawable")).toString();
+      if (drawable.startsWith(u"@mipmap/"))
+        EXPECT_TRUE(QFile::exists(Path("res/mipmap-xxxhdpi/") + drawable.mid(8) + ".png"))
+            << drawable.toStdString();
+      else
+        EXPECT_EQ(drawable, QStringLiteral("@color/ic_launcher_background"));
+      reader.skipCurrentElement();
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(layers, QStringList({"background", "foreground", "monochrome"}));
+  }
+  QXmlStreamReader colour(Contents(Path("res/values/ic_launcher_background.xml")));
+  while (colour.readNextStartElement() && colour.name() != u"color") {
+  }
+  EXPECT_EQ(colour.attributes().value(QLatin1String("name")),
+            QStringLiteral("ic_launcher_background"));
+  EXPECT_EQ(colour.readElementText(), QStringLiteral("#FFFFFF"));
+
+  // The round icon is transparent outside its circle; the monochrome layer is white.
+  const QImage round(Path("res/mipmap-xxxhdpi/ic_launcher_round.png"));
+  EXPECT_EQ(qAlpha(round.pixel(0, 0)), 0);
+  EXPECT_EQ(qAlpha(round.pixel(96, 96)), 255);
+  const QImage mono = QImage(Path("res/mipmap-xxxhdpi/ic_launcher_monochrome.png"))
+                          .convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(mono.pixel(216, 216), qRgba(255, 255, 255, qAlpha(mono.pixel(216, 216))));
+}
+
+TEST_F(ExportTargetsTest, AndroidTakesABackgroundPicture) {
+  const auto background = Solid(40, 30, qRgb(0, 200, 0));
+  FExporter.SetBackgroundSource(background.get());
+  Export(TExportTarget::Android);
+  const QImage layer(Path("res/mipmap-hdpi/ic_launcher_background.png"));
+  EXPECT_EQ(layer.size(), QSize(162, 162));
+  EXPECT_TRUE(FullyOpaque(layer));
+  EXPECT_EQ(layer.pixel(0, 0), qRgb(0, 200, 0));
+  EXPECT_FALSE(QFile::exists(Path("res/values/ic_launcher_background.xml")));
+  EXPECT_TRUE(Contents(Path("res/mipmap-anydpi-v26/ic_launcher.xml"))
+                  .contains("\"@mipmap/ic_launcher_background\""));
+  // The legacy icon shows the picture behind the source.
+  EXPECT_EQ(QImage(Path("res/mipmap-mdpi/ic_launcher.png")).pixel(0, 0), qRgb(0, 200, 0));
+}
+
+TEST_F(ExportTargetsTest, WebWritesFaviconTouchIconManifestIcons) {
+  Export(TExportTarget::Web);
+  Check({{"favicon.ico", 0, false},
+         {"apple-touch-icon.png", 180, true},
+         {"icon-192.png", 192, false},
+         {"icon-512.png", 512, false},
+         {"icon-maskable-512.png", 512, true},
+         {"manifest-icons.json", 0, false}});
+  std::vector<int> sides;
+  for (const QImage& image : ReadAll(Path("favicon.ico"))) sides.push_back(image.width());
+  EXPECT_EQ(sides, std::vector<int>({16, 32, 48}));
+
+  QJsonParseError error{};
+  const QJsonArray icons = QJsonDocument::fromJson(Contents(Path("manifest-icons.json")), &error)
+                               .object()[u"icons"]
+                               .toArray();
+  ASSERT_EQ(error.error, QJsonParseError::NoError);
+  ASSERT_EQ(icons.size(), 3);
+  for (const QJsonValue& v : icons) {
+    const QJsonObject icon = v.toObject();
+    const QImage image(FDir.filePath(icon[u"src"].toString()));
+    EXPECT_EQ(icon[u"sizes"].toString(),
+              QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+    EXPECT_EQ(icon[u"type"].toString(), QStringLiteral("image/png"));
+  }
+  EXPECT_EQ(icons[2].toObject()[u"purpose"].toString(), QStringLiteral("maskable"));
+  EXPECT_FALSE(QImage(Path("apple-touch-icon.png")).hasAlphaChannel());
+}
+
+TEST_F(ExportTargetsTest, DesktopWritesIcoIcnsAndTheHicolorTree) {
+  QTemporaryDir other;
+  const QString svgFile = other.filePath(QStringLiteral("logo.svg"));
+  QFile f(svgFile);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"/>");
+  f.close();
+  Export(TExportTarget::Desktop, {.Name = QStringLiteral("logo"), .ScalableSource = svgFile});
+  Check({{"logo.ico", 0, false},
+         {"logo.icns", 0, false},
+         {"hicolor/16x16/apps/logo.png", 16, false},
+         {"hicolor/22x22/apps/logo.png", 22, false},
+         {"hicolor/24x24/apps/logo.png", 24, false},
+         {"hicolor/32x32/apps/logo.png", 32, false},
+         {"hicolor/48x48/apps/logo.png", 48, false},
+         {"hicolor/64x64/apps/logo.png", 64, false},
+         {"hicolor/128x128/apps/logo.png", 128, false},
+         {"hicolor/256x256/apps/logo.png", 256, false},
+         {"hicolor/512x512/apps/logo.png", 512, false},
+         {"hicolor/scalable/apps/logo.svg", 0, false}});
+  EXPECT_EQ(Contents(Path("hicolor/scalable/apps/logo.svg")), Contents(svgFile));
+
+  std::vector<int> ico;
+  for (const QImage& image : ReadAll(Path("logo.ico"))) ico.push_back(image.width());
+  EXPECT_EQ(ico, std::vector<int>({16, 20, 24, 32, 40, 48, 64, 96, 256}));
+  // The 256 entry is PNG-compressed, the others bitmaps.
+  const QByteArray bytes = Contents(Path("logo.ico"));
+  const int last = 6 + 16 * 8;
+  const quint32 offset = qFromLittleEndian<quint32>(bytes.constData() + last + 12);
+  EXPECT_EQ(bytes.mid(int(offset), 4), QByteArray("\x89PNG"));
+  EXPECT_EQ(quint8(bytes[last]), 0);  // 256 is written as 0
+
+  // The ICNS entries, walked by hand: type, length, PNG of the type's size.
+  const QByteArray icns = Contents(Path("logo.icns"));
+  ASSERT_EQ(icns.left(4), QByteArray("icns"));
+  EXPECT_EQ(qFromBigEndian<quint32>(icns.constData() + 4), quint32(icns.size()));
+  QStringList entries;
+  for (int at = 8; at + 8 <= icns.size();) {
+    const quint32 length = qFromBigEndian<quint32>(icns.constData() + at + 4);
+    ASSERT_GE(length, 8u);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(icns.mid(at + 8, int(length) - 8), "PNG"));
+    entries << QStringLiteral("%1:%2").arg(QString::fromLatin1(icns.mid(at, 4))).arg(image.width());
+    at += int(length);
+  }
+  EXPECT_EQ(entries, QStringList({"icp4:16", "ic11:32", "icp5:32", "ic12:64", "ic07:128",
+                                  "ic13:256", "ic08:256", "ic14:512", "ic09:512", "ic10:1024"}));
+  // And through Qt's ICNS reader, which finds every entry.
+  EXPECT_EQ(ReadAll(Path("logo.icns")).size(), 10u);
+}
+
+// The source stays inside each safe zone: a solid source fills exactly the safe square.
+TEST_F(ExportTargetsTest, SafeZonesHoldTheSource) {
+  FSource = Solid(100, 100, qRgb(255, 0, 0));
+  FExporter.SetSource(FSource.get());
+  FExporter.SetOptions({.Background = QColor(0, 0, 255)});
+  struct TCase {
+    TIconLook Look;
+    int Size;
+    int Side;  // of the red square
+  };
+  for (const TCase& c :
+       {TCase{TIconLook::Foreground, 108, 66}, TCase{TIconLook::Foreground, 162, 98},
+        TCase{TIconLook::Foreground, 432, 264}, TCase{TIconLook::Legacy, 48, 44},
+        TCase{TIconLook::Legacy, 512, 468}, TCase{TIconLook::Maskable, 512, 288}}) {
+    SCOPED_TRACE(testing::Message() << int(c.Look) << " at " << c.Size);
+    const QImage image =
+        FExporter.Picture({c.Size, c.Look, {}}).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(c.Size, c.Size));
+    const int margin = (c.Size - c.Side) / 2;
+    QRect red;
+    for (int y = 0; y < c.Size; ++y)
+      for (int x = 0; x < c.Size; ++x)
+        if (image.pixel(x, y) == qRgb(255, 0, 0)) red |= QRect(x, y, 1, 1);
+    EXPECT_EQ(red, QRect(margin, margin, c.Side, c.Side));
+    const QRgb outside = image.pixel(0, 0);
+    EXPECT_EQ(outside, c.Look == TIconLook::Foreground ? 0u : qRgb(0, 0, 255));
+  }
+  // The maskable square's corners lie within the circle of 40 % of the side.
+  EXPECT_LE(std::hypot(144.0, 144.0), 0.4 * 512);
+}
+
+// A file that cannot be written ends the run there and keeps the files before it.
+TEST_F(ExportTargetsTest, AFailurePartWayKeepsTheFilesBefore) {
+  ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("icon-192.png")));  // a folder in the way
+  EXPECT_THROW(Export(TExportTarget::Web), Exception);
+  EXPECT_EQ(FPrinted, QStringList({Path("favicon.ico"), Path("apple-touch-icon.png")}));
+  EXPECT_EQ(FilesUnder(FDir.path()), QStringList({"apple-touch-icon.png", "favicon.ico"}));
+}
+
+TEST(ExportTargets, NamesAndColours) {
+  for (TExportTarget t : ExportTargets()) EXPECT_EQ(FindTarget(TargetName(t)), t);
+  EXPECT_EQ(FindTarget(QStringLiteral("icons")), std::nullopt);  // the design's sets stay apart
+
+  const std::pair<const char*, std::optional<QColor>> colours[] = {
+      {"#fff", QColor(255, 255, 255)},  {"#1E90FF", QColor(30, 144, 255)},
+      {"white", QColor(255, 255, 255)}, {"DodgerBlue", QColor(30, 144, 255)},
+      {"#12345", std::nullopt},         {"#80FF0000", std::nullopt},
+      {"transparent", std::nullopt},    {"Null", std::nullopt},
+      {"xFFFF0000", std::nullopt},      {"", std::nullopt},
+      {"notacolour", std::nullopt},     {"#ggg", std::nullopt},
+  };
+  for (const auto& [text, colour] : colours)
+    EXPECT_EQ(ParseBackgroundColor(QString::fromLatin1(text)), colour) << text;
+
+  const std::pair<const char*, const char*> names[] = {
+      {"/x/logo.svg", "logo"},    {"my app.png", "my-app"}, {"a.b.png", "a.b"},
+      {"/x/.hidden.png", "icon"}, {"/x/", "icon"},          {"ünï.png", "-n-"},
+  };
+  for (const auto& [file, name] : names)
+    EXPECT_EQ(DesktopIconName(QString::fromUtf8(file)), QString::fromLatin1(name)) << file;
+}
+
+TEST(IconFiles, IcoRefusesSidesItCannotDescribe) {
+  EXPECT_THROW(IcoFile({QImage(257, 257, QImage::Format_ARGB32)}), EArgumentException);
+}
+
+}  // namespace
