@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   clang-14 libclang-rt-14-dev
+  librsvg2-dev librsvg2-bin
 )
 
 install_missing() {  # packages (the build's by default)
