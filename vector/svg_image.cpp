@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <algorithm>
@@ -60,6 +61,39 @@ QByteArray Inflate(const QByteArray& packed) {
   return plain;
 }
 
+// How many numbers a list of coordinates holds (each point has two or more).
+qint64 NumbersIn(QStringView text) {
+  qint64 count = 0;
+  bool inNumber = false;
+  for (QChar c : text) {
+    const bool digit = c.isDigit() || c == u'.';
+    if (digit && !inNumber) ++count;
+    inNumber = digit || (inNumber && (c == u'e' || c == u'E'));
+  }
+  return count;
+}
+
+// Whether the font sizes that a value sets (a font-size or font attribute, or the font
+// declarations of a style) stay below the size at which the renderer's text layout gives up by
+// ending the process.
+bool FontSizesSane(QStringView value, bool declarations) {
+  constexpr double kMaxFontSize = 1e5;
+  auto largest = [](QStringView text) {
+    double most = 0;
+    static const QRegularExpression number(QStringLiteral("[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?"));
+    for (auto m = number.globalMatch(text.toString()); m.hasNext();)
+      most = std::max(most, m.next().captured().toDouble());
+    return most;
+  };
+  if (!declarations) return largest(value) <= kMaxFontSize;
+  for (qsizetype at = value.indexOf(u"font"); at >= 0; at = value.indexOf(u"font", at + 4)) {
+    qsizetype end = at;
+    while (end < value.size() && value[end] != u';' && value[end] != u'}') ++end;
+    if (largest(value.mid(at, end - at)) > kMaxFontSize) return false;
+  }
+  return true;
+}
+
 // The document's structure, walked before the renderer sees it: its nesting depth and the
 // number of elements that drawing it would visit, each reference (<use>, or a url(#id) of a
 // fill, mask, clip, filter or marker) counted with everything it brings in. False when a bound
@@ -68,6 +102,7 @@ bool StructureWithinBounds(const QByteArray& text) {
   QXmlStreamReader reader(text);
   reader.setNamespaceProcessing(false);  // prefixes left undeclared by editors are no concern
   struct TNode {
+    bool Marker = false;
     QString Id;
     QStringList Targets;  // ids that this element refers to
     std::vector<int> Children;
@@ -75,6 +110,7 @@ bool StructureWithinBounds(const QByteArray& text) {
   std::vector<TNode> nodes;
   std::vector<int> open;
   QHash<QString, int> ids;
+  qint64 vertices = 0;  // points of every outline, where markers may be drawn
   auto referenced = [](QStringView value, QStringList& targets) {
     if (value.startsWith(u'#')) {
       targets << value.mid(1).toString();
@@ -95,8 +131,13 @@ bool StructureWithinBounds(const QByteArray& text) {
       if (int(open.size()) >= TSvgImage::MaxDepth) return false;
       if (qint64(nodes.size()) >= TSvgImage::MaxInstances) return false;
       TNode node;
+      node.Marker = reader.qualifiedName() == u"marker";
       for (const QXmlStreamAttribute& a : reader.attributes()) {
         const QStringView name = a.qualifiedName();
+        if (name == u"d" || name == u"points")
+          vertices = std::min<qint64>(vertices + NumbersIn(a.value()), TSvgImage::MaxInstances);
+        const bool font = name == u"font-size" || name == u"font";
+        if ((font || name == u"style") && !FontSizesSane(a.value(), !font)) return false;
         if (name == u"id")
           node.Id = a.value().toString();
         else if (name == u"href" || name.endsWith(u":href") || a.value().contains(u"url("))
@@ -109,6 +150,8 @@ bool StructureWithinBounds(const QByteArray& text) {
       open.push_back(index);
     } else if (token == QXmlStreamReader::EndElement) {
       open.pop_back();
+    } else if (token == QXmlStreamReader::Characters && !open.empty()) {
+      if (!FontSizesSane(reader.text(), true)) return false;  // a style sheet, or text
     }
   }
   if (reader.hasError() || nodes.empty()) return false;
@@ -144,7 +187,12 @@ bool StructureWithinBounds(const QByteArray& text) {
     state[size_t(node)] = 2;
     stack.pop_back();
   }
-  return cost[0] <= TSvgImage::MaxInstances;
+  // A marker is drawn at any point of any outline that names it, maybe through a style sheet or
+  // a group: counted at every point of the document.
+  qint64 total = cost[0];
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].Marker && cost[i] > 0) total = std::min(over, total + cost[i] * vertices);
+  return total <= TSvgImage::MaxInstances;
 }
 
 // The natural size in pixels: width and height, or the view box's where those are missing or
@@ -249,24 +297,44 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool 
   if (!UsableNaturalSize(document->Natural)) RaiseLoadingBitmapFailed(name);
 
   if (checkTime) {
-    // Drawing time grows with the area drawn; two small trial drawings give its fixed and its
-    // per-pixel part, and a document that would take longer than the bound at the largest
-    // output size is refused now, not halfway through an export.
+    // Drawing time grows with the area drawn. Trial drawings at small sizes give its fixed and
+    // its per-pixel part, and a document that would take longer than the bound at the largest
+    // output size is refused now, not halfway through an export. The sizes grow step by step,
+    // so that a document whose cost grows faster than its area (layers that no longer fit the
+    // processor's caches, a filter whose reach is wider than the picture) is refused at a small
+    // size, before a trial itself takes long. A pixel costs more on a large picture than on a
+    // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
+    // foretells a 2048-pixel drawing to within a factor of 2.5. Each size is drawn twice and
+    // the quicker taken, the first drawing of all paying for the fonts.
+    const QRectF largest = FittedIn(document->Natural, 2048, 2048);
+    double spent = 0;
     auto trial = [&](int side) {
       const QRectF fitted = FittedIn(document->Natural, side, side);
-      QElapsedTimer clock;
-      clock.start();
-      if (RenderDocument(*document, fitted, fitted.toAlignedRect()).isNull())
-        RaiseLoadingBitmapFailed(name);
-      return std::pair(double(clock.nsecsElapsed()) / 1e6, fitted.width() * fitted.height());
+      double best = 0;
+      for (int run = 0; run < 2; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        if (RenderDocument(*document, fitted, fitted.toAlignedRect()).isNull())
+          RaiseLoadingBitmapFailed(name);
+        const double took = double(clock.nsecsElapsed()) / 1e6;
+        spent += took;
+        if (spent > MaxDrawMilliseconds) RaiseLoadingBitmapFailed(name);  // no need to go on
+        best = run == 0 ? took : std::min(best, took);
+      }
+      return std::pair(best, fitted.width() * fitted.height());
     };
-    const auto [smallMs, smallArea] = trial(32);
-    const auto [largeMs, largeArea] = trial(256);
-    const QRectF largest = FittedIn(document->Natural, 2048, 2048);
-    const double perPixel =
-        std::max(0.0, (largeMs - smallMs) / std::max(1.0, largeArea - smallArea));
-    const double estimate = smallMs + perPixel * largest.width() * largest.height();
-    if (estimate > MaxDrawMilliseconds) RaiseLoadingBitmapFailed(name);
+    const auto [fixedMs, fixedArea] = trial(32);
+    const struct {
+      int Side;
+      double Factor;
+    } steps[] = {{64, 1}, {128, 1}, {512, 2.5}};
+    for (const auto& step : steps) {
+      const auto [ms, area] = trial(step.Side);
+      const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, area - fixedArea));
+      if (fixedMs + step.Factor * perPixel * largest.width() * largest.height() >
+          MaxDrawMilliseconds)
+        RaiseLoadingBitmapFailed(name);
+    }
   }
 
   FDocument = std::move(document);
