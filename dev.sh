@@ -20,6 +20,7 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   zlib1g-dev
+  librsvg2-dev librsvg2-bin
 )
 
 install_missing() {  # packages (the build's by default)

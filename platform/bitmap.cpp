@@ -186,7 +186,7 @@ QSize WithinCanvas(const QSize& size) {
 }
 
 [[noreturn]] void LoadFailed(const QString& fileName) {
-  throw EInvalidGraphic(Format(QStringLiteral("Loading bitmap failed (%s)."), {fileName}));
+  RaiseLoadingBitmapFailed(fileName);
 }
 
 [[noreturn]] void SaveFailed() {
@@ -357,4 +357,8 @@ void TBitmap::LoadFromFile(const QString& fileName) {
   FImage = std::move(image);
   FWidth = FImage.width();
   FHeight = FImage.height();
+}
+
+void RaiseLoadingBitmapFailed(const QString& fileName) {
+  throw EInvalidGraphic(Format(QStringLiteral("Loading bitmap failed (%s)."), {fileName}));
 }

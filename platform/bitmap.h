@@ -73,3 +73,7 @@ class TBitmap : public TPersistent {
   int FWidth = 0;
   int FHeight = 0;
 };
+
+// Raises EInvalidGraphic "Loading bitmap failed (%s)." for a picture file that cannot be
+// loaded, whatever kind of picture it is.
+[[noreturn]] void RaiseLoadingBitmapFailed(const QString& fileName);
