@@ -189,6 +189,13 @@ QSize WithinCanvas(const QSize& size) {
   RaiseLoadingBitmapFailed(fileName);
 }
 
+// Whether encoded bytes are worth handing to a decoder: not cut short, and not a picture that
+// would inflate past the canvas.
+bool PictureLooksSound(const QByteArray& format, QByteArrayView bytes) {
+  const qint64 canvasPixels = qint64(TBitmap::MaxCanvasSide) * TBitmap::MaxCanvasSide;
+  return PictureLooksWhole(format, bytes) && !PictureIsDecompressionBomb(bytes, canvasPixels);
+}
+
 [[noreturn]] void SaveFailed() {
   throw EInvalidGraphic(QStringLiteral("Saving bitmap failed."));
 }
@@ -318,23 +325,29 @@ void TBitmap::WriteFile(const QString& fileName, const QByteArray& bytes) {
 void TBitmap::LoadFromFile(const QString& fileName) {
   // The decoder is the one registered for the file's extension.
   const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-  if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format))
-    LoadFailed(fileName);
-  if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
-    QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) LoadFailed(fileName);
   // Mapped rather than read, so that checking a large file costs no memory of its own.
-  if (const qint64 length = file.size(); length > 0) {
-    uchar* bytes = file.map(0, length);
-    const QByteArrayView view(bytes, bytes ? length : 0);
-    const qint64 canvasPixels = qint64(MaxCanvasSide) * MaxCanvasSide;
-    if (bytes &&
-        (!PictureLooksWhole(format, view) || PictureIsDecompressionBomb(view, canvasPixels)))
-      LoadFailed(fileName);
-    if (bytes) file.unmap(bytes);
-  }
-  QImageReader reader(&file, format);
+  const qint64 length = file.size();
+  uchar* bytes = length > 0 ? file.map(0, length) : nullptr;
+  const bool sound = !bytes || PictureLooksSound(format, QByteArrayView(bytes, length));
+  if (bytes) file.unmap(bytes);
+  if (!sound || !Decode(file, format)) LoadFailed(fileName);
+}
+
+void TBitmap::LoadFromData(const QByteArray& bytes, const QByteArray& format) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  if (!PictureLooksSound(format, bytes) || !Decode(buffer, format))
+    LoadFailed(QString::fromLatin1(format.toUpper()));
+}
+
+bool TBitmap::Decode(QIODevice& device, const QByteArray& format) {
+  if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
+  if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
+    QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
+  QImageReader reader(&device, format);
   // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
   // the full size is never held. The others decode in full and are reduced afterwards, from
   // the size actually decoded: a header's size can disagree with the picture (a GIF reports
@@ -345,11 +358,11 @@ void TBitmap::LoadFromFile(const QString& fileName) {
       reader.setScaledSize(WithinCanvas(size));
   }
   QImage image = reader.read();
-  if (image.isNull()) LoadFailed(fileName);
+  if (image.isNull()) return false;
   if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
     image =
         image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  if (image.isNull()) LoadFailed(fileName);
+  if (image.isNull()) return false;
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
@@ -357,6 +370,7 @@ void TBitmap::LoadFromFile(const QString& fileName) {
   FImage = std::move(image);
   FWidth = FImage.width();
   FHeight = FImage.height();
+  return true;
 }
 
 void RaiseLoadingBitmapFailed(const QString& fileName) {

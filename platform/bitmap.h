@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 #include "platform/object.h"
+
+class QIODevice;
 
 // A picture with alpha, held premultiplied (QImage::Format_ARGB32_Premultiplied) so that
 // resampling and compositing give no fringes at transparent edges. An empty bitmap has
@@ -60,12 +63,17 @@ class TBitmap : public TPersistent {
   // Raises EInvalidGraphic "Loading bitmap failed (%s)." on failure, leaving this bitmap
   // unchanged.
   void LoadFromFile(const QString& fileName);
+  // The same for a picture held in memory, in the given format ("png"); the message names
+  // the format.
+  void LoadFromData(const QByteArray& bytes, const QByteArray& format);
   static constexpr int MaxCanvasSide = 8192;
 
   const QImage& Image() const { return FImage; }
   void SetImage(const QImage& image);  // converted to the premultiplied format
 
  private:
+  // Decodes device's picture into this bitmap; false, with the bitmap unchanged, on failure.
+  bool Decode(QIODevice& device, const QByteArray& format);
   // Draws `old` resampled as Resize(width, height) places it, shifted by -origin.
   void DrawResized(const QImage& old, int width, int height, const QPoint& origin);
 

@@ -193,6 +193,13 @@ TPropInfo String(QString name, void (C::*set)(const QString&)) {
 }
 
 template <class C>
+TPropInfo Binary(QString name, void (C::*set)(const QByteArray&)) {
+  TPropInfo p{std::move(name), TPropKind::Binary};
+  p.SetBinary = [set](TObject& o, const QByteArray& v) { (As<C>(o).*set)(v); };
+  return p;
+}
+
+template <class C>
 TPropInfo FloatList(QString name, void (C::*set)(std::vector<float>)) {
   TPropInfo p{std::move(name), TPropKind::FloatList};
   p.SetFloatList = [set](TObject& o, std::vector<float> v) { (As<C>(o).*set)(std::move(v)); };

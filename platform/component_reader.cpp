@@ -41,7 +41,7 @@ class TParser {
 
   TTextObject ParseObject(int depth) {
     CheckDepth(depth);
-    CheckSymbol("OBJECT");
+    if (!AtObjectHeader()) CheckSymbol("OBJECT");
     TTextObject object;
     object.Line = FTokenLine;
     Next();
@@ -57,9 +57,16 @@ class TParser {
     } else {
       object.ClassName = std::move(first);
     }
+    // A form derived from another writes the place of an inherited child: "[2]".
+    if (IsChar('[')) {
+      Next();
+      if (FToken != TToken::Integer) Error(QStringLiteral("Number expected"));
+      Next();
+      CheckChar(']');
+      Next();
+    }
     // Property lines come first; once a nested block has begun only blocks may follow.
-    while (!SymbolIs("END") && !SymbolIs("OBJECT"))
-      object.Properties.push_back(ParseProperty(depth));
+    while (!SymbolIs("END") && !AtObjectHeader()) object.Properties.push_back(ParseProperty(depth));
     while (!SymbolIs("END")) object.Children.push_back(ParseObject(depth + 1));
     Next();
     return object;
@@ -350,6 +357,12 @@ class TParser {
 
   bool IsChar(char c) const { return FToken == TToken::Char && FChar == c; }
 
+  // A block starts with "object", or with "inherited" or "inline" in a form cut from a
+  // derived form or one that holds a frame; all three build the same.
+  bool AtObjectHeader() const {
+    return SymbolIs("OBJECT") || SymbolIs("INHERITED") || SymbolIs("INLINE");
+  }
+
   void CheckSymbol(const char* word) {
     if (!SymbolIs(word)) Error(Format(QStringLiteral("%s expected"), {QString::fromLatin1(word)}));
   }
@@ -460,7 +473,9 @@ class TReader {
     const TClass* objectClass = &cls;
     for (qsizetype i = 0; i < names.size(); ++i) {
       const TPropInfo* p = objectClass->FindProperty(names[i]);
-      if (!p) throw EReadError(Format(QStringLiteral("Property %s does not exist"), {names[i]}));
+      // The message names the last name of the path, wherever the path broke off.
+      if (!p)
+        throw EReadError(Format(QStringLiteral("Property %s does not exist"), {names.last()}));
       if (i + 1 == names.size()) {
         Assign(*object, *p, text.Value);
         return;

@@ -514,10 +514,11 @@ void TControl::PaintChildren(QPainter& painter) {
       continue;
     painter.save();
     painter.translate(x, y);
-    if (angle != 0) {
-      // About the centre of the scaled control, so that a control scaled unevenly turns
-      // as a whole instead of being sheared.
-      const QPointF centre(child->FWidth * sx / 2.0, child->FHeight * sy / 2.0);
+    const float cx = child->FRotationCenter.X(), cy = child->FRotationCenter.Y();
+    if (angle != 0 && std::isfinite(cx) && std::isfinite(cy)) {
+      // About the rotation centre of the scaled control, so that a control scaled unevenly
+      // turns as a whole instead of being sheared.
+      const QPointF centre(child->FWidth * sx * cx, child->FHeight * sy * cy);
       painter.translate(centre);
       painter.rotate(std::fmod(angle, 360.f));
       painter.translate(-centre);

@@ -114,9 +114,12 @@ class TControl : public TFmxObject {
   // Scale factors applied to the control and its content, about its top-left corner.
   TPosition& Scale() { return FScale; }
   const TPosition& Scale() const { return FScale; }
-  // Degrees, clockwise, about the control's centre.
+  // Degrees, clockwise, about RotationCenter.
   float RotationAngle() const { return FRotationAngle; }
   void SetRotationAngle(float angle) { FRotationAngle = angle; }
+  // The point that the rotation turns about, as a fraction of the control's size.
+  TPosition& RotationCenter() { return FRotationCenter; }
+  const TPosition& RotationCenter() const { return FRotationCenter; }
   // 0 (invisible) to 1 (opaque); the control and its children are composed first and then
   // blended as one layer.
   float Opacity() const { return FOpacity; }
@@ -135,6 +138,21 @@ class TControl : public TFmxObject {
   void SetClipChildren(bool value) { FClipChildren = value; }
   int TabOrder() const { return FTabOrder; }
   void SetTabOrder(int value) { FTabOrder = value; }
+
+  // What the platform writes for a control that a still picture does not show (focus,
+  // hints, dragging, the mouse cursor, touch, anchoring to a resized form, tags): kept as
+  // read, never drawn.
+  struct TInteraction {
+    uint32_t Anchors = 0x3;  // a set of TAnchorKind: left and top
+    bool CanFocus = false, CanParentFocus = false, TabStop = true;
+    bool ShowHint = false, ParentShowHint = true, EnableDragHighlight = true;
+    int Cursor = 0, DragMode = 0, Tag = 0;
+    float DisabledOpacity = 0.6f;
+    QString Hint, StyleName;
+    TBounds TouchTargetExpansion;
+  };
+  TInteraction& Interaction() { return FInteraction; }
+  const TInteraction& Interaction() const { return FInteraction; }
 
   // The control's class default size, which it has while Size.PlatformDefault is true.
   virtual QSizeF DefaultSize() const { return {50, 50}; }
@@ -205,7 +223,9 @@ class TControl : public TFmxObject {
   TBounds FMargins, FPadding;
   TPosition FScale{1, 1};
   float FWidth = 50, FHeight = 50;
+  TPosition FRotationCenter{0.5f, 0.5f};
   float FRotationAngle = 0, FOpacity = 1;
+  TInteraction FInteraction;
   TAlignLayout FAlign = TAlignLayout::None;
   bool FVisible = true, FEnabled = true, FHitTest = true, FLocked = false, FClipChildren = false;
   int FTabOrder = -1;

@@ -86,11 +86,30 @@ void TBrush::SetColor(TAlphaColor color) {
 }
 
 bool TBrush::IsVisible() const {
-  return FKind == TBrushKind::Solid || FKind == TBrushKind::Gradient;
+  return FKind == TBrushKind::Solid || FKind == TBrushKind::Gradient ||
+         (FKind == TBrushKind::Bitmap && !FBitmap.Bitmap().IsEmpty());
+}
+
+QRectF OriginalPictureRect(const TBrush& brush, const QRectF& rect) {
+  const TBitmap& picture = brush.Bitmap().Bitmap();
+  return QRectF(rect.topLeft(), QSizeF(picture.Width(), picture.Height()));
 }
 
 QBrush TBrush::ToQBrush(const QRectF& rect) const {
   if (FKind == TBrushKind::Solid) return QBrush(ToQColor(FColor));
+  if (FKind == TBrushKind::Bitmap) {
+    const TBitmap& picture = FBitmap.Bitmap();
+    if (picture.IsEmpty() || !Finite(rect.topLeft()) || !Finite(rect.bottomRight()))
+      return QBrush(Qt::NoBrush);
+    QBrush brush(picture.Image());
+    QTransform t = QTransform::fromTranslate(rect.left(), rect.top());
+    if (FBitmap.WrapMode() == TBrushWrapMode::TileStretch) {
+      if (!(rect.width() > 0) || !(rect.height() > 0)) return QBrush(Qt::NoBrush);
+      t.scale(rect.width() / picture.Width(), rect.height() / picture.Height());
+    }
+    brush.setTransform(t);
+    return brush;
+  }
   if (FKind != TBrushKind::Gradient) return QBrush(Qt::NoBrush);
 
   QGradientStops stops;
@@ -313,5 +332,58 @@ QPainterPath TPathData::ToQPainterPath() const {
 }
 
 QRectF TPathData::GetBounds() const {
-  return ToQPainterPath().boundingRect();
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool any = false;
+  for (const TPathPoint& p : FPoints) {
+    if (p.Kind == TPathPointKind::Close || !Finite(p.Point)) continue;
+    if (!any) {
+      left = right = p.Point.x();
+      top = bottom = p.Point.y();
+      any = true;
+      continue;
+    }
+    left = std::min(left, p.Point.x());
+    right = std::max(right, p.Point.x());
+    top = std::min(top, p.Point.y());
+    bottom = std::max(bottom, p.Point.y());
+  }
+  return any ? QRectF(QPointF(left, top), QPointF(right, bottom)) : QRectF();
+}
+
+QPainterPath Flattened(const QPainterPath& outline, double tolerance) {
+  QPainterPath flat;
+  flat.setFillRule(outline.fillRule());
+  const int n = outline.elementCount();
+  for (int i = 0; i < n; ++i) {
+    const QPainterPath::Element& e = outline.elementAt(i);
+    switch (e.type) {
+      case QPainterPath::MoveToElement:
+        flat.moveTo(e);
+        break;
+      case QPainterPath::LineToElement:
+        flat.lineTo(e);
+        break;
+      case QPainterPath::CurveToElement: {
+        const QPointF p0 = outline.elementAt(i - 1), p1 = e, p2 = outline.elementAt(i + 1),
+                      p3 = outline.elementAt(i + 2);
+        i += 2;
+        // Wang's bound: n uniform steps keep within tolerance when
+        // n^2 >= 3/4 * max |second difference of the control points| / tolerance.
+        const QPointF d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
+        const double m = std::max(std::hypot(d1.x(), d1.y()), std::hypot(d2.x(), d2.y()));
+        const double steps = std::ceil(std::sqrt(0.75 * m / tolerance));
+        const int count = std::isfinite(steps)
+                              ? static_cast<int>(std::clamp(steps, 1.0, double(MaxCurveSegments)))
+                              : 1;
+        for (int k = 1; k <= count; ++k) {
+          const double t = double(k) / count, u = 1 - t;
+          flat.lineTo(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+        }
+        break;
+      }
+      case QPainterPath::CurveToDataElement:
+        break;
+    }
+  }
+  return flat;
 }

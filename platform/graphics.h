@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/bitmap.h"
 #include "platform/collection.h"
 #include "platform/object.h"
 
@@ -96,6 +97,24 @@ class TGradient : public TPersistent {
   TPosition FStartPosition{0, 0}, FStopPosition{0, 1};
 };
 
+// How a brush's picture covers the area: repeated from its top-left corner at its own
+// size, once at its own size, or stretched over the area's bounds.
+enum class TBrushWrapMode : uint8_t { Tile, TileOriginal, TileStretch };
+
+// The picture of a brush of kind Bitmap.
+class TBrushBitmap : public TPersistent {
+ public:
+  QString ClassName() const override { return QStringLiteral("TBrushBitmap"); }
+  TBitmap& Bitmap() { return FBitmap; }
+  const TBitmap& Bitmap() const { return FBitmap; }
+  TBrushWrapMode WrapMode() const { return FWrapMode; }
+  void SetWrapMode(TBrushWrapMode value) { FWrapMode = value; }
+
+ private:
+  TBitmap FBitmap;
+  TBrushWrapMode FWrapMode = TBrushWrapMode::Tile;
+};
+
 // How an area is filled.
 class TBrush : public TPersistent {
  public:
@@ -107,9 +126,13 @@ class TBrush : public TPersistent {
   void SetColor(TAlphaColor color);
   TGradient& Gradient() { return FGradient; }
   const TGradient& Gradient() const { return FGradient; }
+  TBrushBitmap& Bitmap() { return FBitmap; }
+  const TBrushBitmap& Bitmap() const { return FBitmap; }
 
   // The Qt brush for an area whose bounds are rect; Qt::NoBrush when nothing is painted
-  // (kind None, Bitmap or Resource, which a drawing cannot fill with).
+  // (kind None or Resource, which a drawing cannot fill with, or Bitmap without a picture).
+  // A bitmap brush repeats its picture; TileOriginal is left to the painter to clip to
+  // one copy (OriginalPictureRect).
   QBrush ToQBrush(const QRectF& rect) const;
   bool IsVisible() const;
 
@@ -124,7 +147,17 @@ class TBrush : public TPersistent {
   TBrushKind FKind;
   TAlphaColor FColor;
   TGradient FGradient;
+  TBrushBitmap FBitmap;
 };
+
+// The outline with every curve replaced by straight segments that stay within tolerance
+// of it, in the outline's own units; same fill rule. A curve is cut into at most
+// MaxCurveSegments segments.
+QPainterPath Flattened(const QPainterPath& outline, double tolerance);
+constexpr int MaxCurveSegments = 4096;
+
+// Where the one copy of a TileOriginal picture lies in an area whose bounds are rect.
+QRectF OriginalPictureRect(const TBrush& brush, const QRectF& rect);
 
 enum class TStrokeCap : uint8_t { Flat, Round };
 enum class TStrokeJoin : uint8_t { Miter, Round, Bevel };
@@ -189,8 +222,9 @@ class TPathData : public TPersistent {
   // The outline as a Qt path. Points that are not finite are left out, and so is a
   // CurveTo run cut short (fewer than three records), which ends as a line.
   QPainterPath ToQPainterPath() const;
-  // The bounding box of the drawn outline (curves by their true extent, not their control
-  // points); empty for an empty outline.
+  // The box that WrapMode places the outline by: every stored point but Close records,
+  // so a MoveTo that starts no figure and the control points of curves count too. Drawings
+  // pin their frame with such points. Null when no point is finite.
   QRectF GetBounds() const;
 
   std::function<void()> OnChange;

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/exception.h"
 
@@ -21,6 +22,8 @@ const TEnumInfo BrushKindInfo{
     QStringLiteral("TBrushKind"),
     {u"None"_qs, u"Solid"_qs, u"Gradient"_qs, u"Bitmap"_qs, u"Resource"_qs},
     u"bk"_qs};
+const TEnumInfo BrushWrapModeInfo{
+    QStringLiteral("TWrapMode"), {u"Tile"_qs, u"TileOriginal"_qs, u"TileStretch"_qs}, u"wm"_qs};
 const TEnumInfo GradientStyleInfo{
     QStringLiteral("TGradientStyle"), {u"Linear"_qs, u"Radial"_qs}, u"gs"_qs};
 const TEnumInfo StrokeCapInfo{QStringLiteral("TStrokeCap"), {u"Flat"_qs, u"Round"_qs}, u"sc"_qs};
@@ -38,8 +41,11 @@ const TEnumInfo CornerTypeInfo{QStringLiteral("TCornerType"),
                                u"ct"_qs};
 const TEnumInfo SideInfo{
     QStringLiteral("TSide"), {u"Top"_qs, u"Left"_qs, u"Bottom"_qs, u"Right"_qs}, u"sd"_qs};
-const TEnumInfo LineTypeInfo{
-    QStringLiteral("TLineType"), {u"Diagonal"_qs, u"Top"_qs, u"Left"_qs}, u"lt"_qs};
+const TEnumInfo LineTypeInfo{QStringLiteral("TLineType"),
+                             {u"Diagonal"_qs, u"Top"_qs, u"Left"_qs, u"Bottom"_qs, u"Right"_qs},
+                             u"lt"_qs};
+const TEnumInfo LineLocationInfo{
+    QStringLiteral("TLineLocation"), {u"Boundary"_qs, u"Inner"_qs, u"InnerWithin"_qs}, QString()};
 const TEnumInfo PathWrapModeInfo{QStringLiteral("TPathWrapMode"),
                                  {u"Original"_qs, u"Fit"_qs, u"Stretch"_qs, u"Tile"_qs},
                                  u"pw"_qs};
@@ -48,6 +54,60 @@ const TEnumInfo FontStyleInfo{QStringLiteral("TFontStyle"),
                               u"fs"_qs};
 const TEnumInfo TextAlignInfo{
     QStringLiteral("TTextAlign"), {u"Center"_qs, u"Leading"_qs, u"Trailing"_qs}, u"ta"_qs};
+const TEnumInfo TextTrimmingInfo{
+    QStringLiteral("TTextTrimming"), {u"None"_qs, u"Character"_qs, u"Word"_qs}, u"tt"_qs};
+
+// Anchoring, dragging and the mouse cursor, by the platform's names; a still picture shows none.
+const TEnumInfo AnchorKindInfo{
+    QStringLiteral("TAnchorKind"), {u"Left"_qs, u"Top"_qs, u"Right"_qs, u"Bottom"_qs}, u"ak"_qs};
+const TEnumInfo DragModeInfo{
+    QStringLiteral("TDragMode"), {u"Manual"_qs, u"Automatic"_qs}, u"dm"_qs};
+const TEnumInfo CursorInfo{
+    QStringLiteral("TCursor"),
+    {u"Default"_qs, u"None"_qs,      u"Arrow"_qs,   u"Cross"_qs,    u"IBeam"_qs,
+     u"Size"_qs,    u"SizeNESW"_qs,  u"SizeNS"_qs,  u"SizeNWSE"_qs, u"SizeWE"_qs,
+     u"UpArrow"_qs, u"HourGlass"_qs, u"Drag"_qs,    u"NoDrop"_qs,   u"HSplit"_qs,
+     u"VSplit"_qs,  u"MultiDrag"_qs, u"SQLWait"_qs, u"No"_qs,       u"AppStart"_qs,
+     u"Help"_qs,    u"HandPoint"_qs, u"SizeAll"_qs},
+    u"cr"_qs};
+
+// A property of a control that is kept as read and never drawn (TControl::TInteraction).
+template <class V>
+TPropInfo Kept(QString name, V TControl::TInteraction::*field, const TEnumInfo* info = nullptr) {
+  auto of = [field](TObject& o) -> V& { return P::As<TControl>(o).Interaction().*field; };
+  if constexpr (std::is_same_v<V, bool>) {
+    TPropInfo p{std::move(name), TPropKind::Boolean};
+    p.SetOrdinal = [of](TObject& o, qint64 v) { of(o) = v != 0; };
+    return p;
+  } else if constexpr (std::is_same_v<V, float>) {
+    TPropInfo p{std::move(name), TPropKind::Float};
+    p.SetFloat = [of](TObject& o, float v) { of(o) = v; };
+    return p;
+  } else if constexpr (std::is_same_v<V, QString>) {
+    TPropInfo p{std::move(name), TPropKind::String};
+    p.SetString = [of](TObject& o, const QString& v) { of(o) = v; };
+    return p;
+  } else if constexpr (std::is_same_v<V, TBounds>) {
+    TPropInfo p{std::move(name), TPropKind::Object};
+    p.ObjectClass = []() -> const TClass& { return ClassOf<TBounds>(); };
+    p.GetObject = [of](TObject& o) -> TObject& { return of(o); };
+    return p;
+  } else {
+    const TPropKind kind = !info                         ? TPropKind::Integer
+                           : std::is_same_v<V, uint32_t> ? TPropKind::Set
+                                                         : TPropKind::Enumeration;
+    TPropInfo p{std::move(name), kind, info};
+    p.SetOrdinal = [of](TObject& o, qint64 v) { of(o) = static_cast<V>(v); };
+    return p;
+  }
+}
+
+// The older Width and Height, written directly instead of Size.
+TPropInfo SizeSide(QString name, void (TControlSize::*set)(float)) {
+  TPropInfo p{std::move(name), TPropKind::Float};
+  p.SetFloat = [set](TObject& o, float v) { (P::As<TControl>(o).Size().*set)(v); };
+  return p;
+}
 
 template <class T>
 const TClass& Describe(const char16_t* name, const TClass* parent, TClass::TCreate create,
@@ -95,22 +155,40 @@ const TClass& ClassOf<TFmxObject>() {
 template <>
 const TClass& ClassOf<TControl>() {
   return DescribeComponent<TControl, TFmxObject>(
-      u"TControl", {
-                       P::Enumeration(u"Align"_qs, AlignLayoutInfo, &TControl::SetAlign),
-                       P::Boolean(u"ClipChildren"_qs, &TControl::SetClipChildren),
-                       P::Boolean(u"Enabled"_qs, &TControl::SetEnabled),
-                       P::Boolean(u"HitTest"_qs, &TControl::SetHitTest),
-                       P::Boolean(u"Locked"_qs, &TControl::SetLocked),
-                       P::Object(u"Margins"_qs, &TControl::Margins),
-                       P::Float(u"Opacity"_qs, &TControl::SetOpacity),
-                       P::Object(u"Padding"_qs, &TControl::Padding),
-                       P::Object(u"Position"_qs, &TControl::Position),
-                       P::Float(u"RotationAngle"_qs, &TControl::SetRotationAngle),
-                       P::Object(u"Scale"_qs, &TControl::Scale),
-                       P::Object(u"Size"_qs, &TControl::Size),
-                       P::Integer(u"TabOrder"_qs, &TControl::SetTabOrder),
-                       P::Boolean(u"Visible"_qs, &TControl::SetVisible),
-                   });
+      u"TControl",
+      {
+          P::Enumeration(u"Align"_qs, AlignLayoutInfo, &TControl::SetAlign),
+          Kept(u"Anchors"_qs, &TControl::TInteraction::Anchors, &AnchorKindInfo),
+          Kept(u"CanFocus"_qs, &TControl::TInteraction::CanFocus),
+          Kept(u"CanParentFocus"_qs, &TControl::TInteraction::CanParentFocus),
+          P::Boolean(u"ClipChildren"_qs, &TControl::SetClipChildren),
+          Kept(u"Cursor"_qs, &TControl::TInteraction::Cursor, &CursorInfo),
+          Kept(u"DisabledOpacity"_qs, &TControl::TInteraction::DisabledOpacity),
+          Kept(u"DragMode"_qs, &TControl::TInteraction::DragMode, &DragModeInfo),
+          Kept(u"EnableDragHighlight"_qs, &TControl::TInteraction::EnableDragHighlight),
+          P::Boolean(u"Enabled"_qs, &TControl::SetEnabled),
+          SizeSide(u"Height"_qs, &TControlSize::SetHeight),
+          Kept(u"Hint"_qs, &TControl::TInteraction::Hint),
+          P::Boolean(u"HitTest"_qs, &TControl::SetHitTest),
+          P::Boolean(u"Locked"_qs, &TControl::SetLocked),
+          P::Object(u"Margins"_qs, &TControl::Margins),
+          P::Float(u"Opacity"_qs, &TControl::SetOpacity),
+          P::Object(u"Padding"_qs, &TControl::Padding),
+          Kept(u"ParentShowHint"_qs, &TControl::TInteraction::ParentShowHint),
+          P::Object(u"Position"_qs, &TControl::Position),
+          P::Float(u"RotationAngle"_qs, &TControl::SetRotationAngle),
+          P::Object(u"RotationCenter"_qs, &TControl::RotationCenter),
+          P::Object(u"Scale"_qs, &TControl::Scale),
+          Kept(u"ShowHint"_qs, &TControl::TInteraction::ShowHint),
+          P::Object(u"Size"_qs, &TControl::Size),
+          Kept(u"StyleName"_qs, &TControl::TInteraction::StyleName),
+          P::Integer(u"TabOrder"_qs, &TControl::SetTabOrder),
+          Kept(u"TabStop"_qs, &TControl::TInteraction::TabStop),
+          Kept(u"Tag"_qs, &TControl::TInteraction::Tag),
+          Kept(u"TouchTargetExpansion"_qs, &TControl::TInteraction::TouchTargetExpansion),
+          P::Boolean(u"Visible"_qs, &TControl::SetVisible),
+          SizeSide(u"Width"_qs, &TControlSize::SetWidth),
+      });
 }
 
 template <>
@@ -182,7 +260,11 @@ const TClass& ClassOf<TArc>() {
 template <>
 const TClass& ClassOf<TLine>() {
   return DescribeComponent<TLine, TShape>(
-      u"TLine", {P::Enumeration(u"LineType"_qs, LineTypeInfo, &TLine::SetLineType)});
+      u"TLine", {
+                    P::Enumeration(u"LineLocation"_qs, LineLocationInfo, &TLine::SetLineLocation),
+                    P::Enumeration(u"LineType"_qs, LineTypeInfo, &TLine::SetLineType),
+                    P::Boolean(u"ShortenLine"_qs, &TLine::SetShortenLine),
+                });
 }
 
 template <>
@@ -198,13 +280,29 @@ template <>
 const TClass& ClassOf<TText>() {
   return DescribeComponent<TText, TControl>(
       u"TText", {
+                    P::Boolean(u"AutoSize"_qs, &TText::SetAutoSize),
                     P::Color(u"Color"_qs, &TText::SetColor),
                     P::Object(u"Font"_qs, &TText::Font),
                     P::Enumeration(u"HorzTextAlign"_qs, TextAlignInfo, &TText::SetHorzTextAlign),
                     P::String(u"Text"_qs, &TText::SetText),
+                    P::Object(u"TextSettings"_qs, &TText::TextSettings),
                     P::Enumeration(u"VertTextAlign"_qs, TextAlignInfo, &TText::SetVertTextAlign),
                     P::Boolean(u"WordWrap"_qs, &TText::SetWordWrap),
                 });
+}
+
+template <>
+const TClass& ClassOf<TTextSettings>() {
+  return DescribePersistent<TTextSettings>(
+      u"TTextSettings",
+      {
+          P::Object(u"Font"_qs, &TTextSettings::Font),
+          P::Color(u"FontColor"_qs, &TTextSettings::SetFontColor),
+          P::Enumeration(u"HorzAlign"_qs, TextAlignInfo, &TTextSettings::SetHorzAlign),
+          P::Enumeration(u"Trimming"_qs, TextTrimmingInfo, &TTextSettings::SetTrimming),
+          P::Enumeration(u"VertAlign"_qs, TextAlignInfo, &TTextSettings::SetVertAlign),
+          P::Boolean(u"WordWrap"_qs, &TTextSettings::SetWordWrap),
+      });
 }
 
 template <>
@@ -279,6 +377,7 @@ template <>
 const TClass& ClassOf<TBrush>() {
   return DescribePersistent<TBrush>(u"TBrush",
                                     {
+                                        P::Object(u"Bitmap"_qs, &TBrush::Bitmap),
                                         P::Color(u"Color"_qs, &TBrush::SetColor),
                                         P::Object(u"Gradient"_qs, &TBrush::Gradient),
                                         P::Enumeration(u"Kind"_qs, BrushKindInfo, &TBrush::SetKind),
@@ -296,6 +395,27 @@ const TClass& ClassOf<TStrokeBrush>() {
           P::Enumeration(u"Join"_qs, StrokeJoinInfo, &TStrokeBrush::SetJoin),
           P::Float(u"Thickness"_qs, &TStrokeBrush::SetThickness),
       });
+}
+
+template <>
+const TClass& ClassOf<TBrushBitmap>() {
+  return DescribePersistent<TBrushBitmap>(
+      u"TBrushBitmap",
+      {
+          P::Object(u"Bitmap"_qs, &TBrushBitmap::Bitmap),
+          P::Enumeration(u"WrapMode"_qs, BrushWrapModeInfo, &TBrushBitmap::SetWrapMode),
+      });
+}
+
+// A picture is written as the bytes of a PNG file, and read through the same checks as a
+// picture file.
+template <>
+const TClass& ClassOf<TBitmap>() {
+  TPropInfo png{u"PNG"_qs, TPropKind::Binary};
+  png.SetBinary = [](TObject& o, const QByteArray& bytes) {
+    P::As<TBitmap>(o).LoadFromData(bytes, "png");
+  };
+  return DescribePersistent<TBitmap>(u"TBitmap", {std::move(png)});
 }
 
 template <>
@@ -334,6 +454,7 @@ const TClass& ClassOf<TFont>() {
                                        P::String(u"Family"_qs, &TFont::SetFamily),
                                        P::Float(u"Size"_qs, &TFont::SetSize),
                                        P::Set(u"Style"_qs, FontStyleInfo, &TFont::SetStyle),
+                                       P::Binary(u"StyleExt"_qs, &TFont::SetStyleExt),
                                    });
 }
 

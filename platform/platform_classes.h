@@ -51,10 +51,13 @@ VANTELO_DECLARE_CLASS(TControlSize)
 VANTELO_DECLARE_CLASS(TBounds)
 VANTELO_DECLARE_CLASS(TBrush)
 VANTELO_DECLARE_CLASS(TStrokeBrush)
+VANTELO_DECLARE_CLASS(TBrushBitmap)
+VANTELO_DECLARE_CLASS(TBitmap)
 VANTELO_DECLARE_CLASS(TGradient)
 VANTELO_DECLARE_CLASS(TGradientPoint)
 VANTELO_DECLARE_CLASS(TPathData)
 VANTELO_DECLARE_CLASS(TFont)
+VANTELO_DECLARE_CLASS(TTextSettings)
 
 // The platform registers its own classes (not the image lists, which the program adds).
 // Runs at start-up before anything is read; later calls change nothing.

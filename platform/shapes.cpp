@@ -1,10 +1,19 @@
 #include "platform/shapes.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPathStroker>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/class_registry.h"
+#include "platform/exception.h"
 
 namespace {
 
@@ -34,6 +43,20 @@ double LengthBound(const QPainterPath& outline) {
   return length;
 }
 
+// How far, in device pixels, a curve's straight segments may stray from it. Qt flattens
+// curves by chords a good deal coarser than this, and a chord always runs inside a convex
+// curve, so its fills came out measurably smaller than their area; flattening this finely
+// before Qt sees the outline leaves only the rasterizer's exact area coverage.
+constexpr double CurveTolerance = 0.005;
+
+// Fills outline with brush, its curves flattened finely for the painter's device.
+void FillFlattened(QPainter& painter, const QPainterPath& outline, const QBrush& brush) {
+  const QTransform t = painter.deviceTransform();
+  const double scale = std::max(std::hypot(t.m11(), t.m12()), std::hypot(t.m21(), t.m22()));
+  if (!std::isfinite(scale) || !(scale > 0)) return;
+  painter.fillPath(Flattened(outline, CurveTolerance / scale), brush);
+}
+
 bool FiniteRect(const QRectF& r) {
   return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) &&
          std::isfinite(r.height());
@@ -53,15 +76,25 @@ QRectF TShape::ShapeRect() const {
 
 void TShape::FillPath(QPainter& painter, const QPainterPath& outline) const {
   if (!FFill.IsVisible() || outline.isEmpty()) return;
-  const QBrush brush = FFill.ToQBrush(ShapeRect());
-  if (brush.style() != Qt::NoBrush) painter.fillPath(outline, brush);
+  const QRectF rect = ShapeRect();
+  const QBrush brush = FFill.ToQBrush(rect);
+  if (brush.style() == Qt::NoBrush) return;
+  if (FFill.Kind() == TBrushKind::Bitmap &&
+      FFill.Bitmap().WrapMode() == TBrushWrapMode::TileOriginal) {
+    painter.save();
+    painter.setClipRect(OriginalPictureRect(FFill, rect), Qt::IntersectClip);
+    FillFlattened(painter, outline, brush);
+    painter.restore();
+    return;
+  }
+  FillFlattened(painter, outline, brush);
 }
 
-void TShape::StrokePath(QPainter& painter, const QPainterPath& outline) const {
+void TShape::StrokePath(QPainter& painter, const QPainterPath& outline, double thickness) const {
   if (outline.isEmpty()) return;
   QPen pen = FStroke.ToQPen(ShapeRect());
   if (pen.style() == Qt::NoPen) return;
-  pen.setWidthF(std::min(pen.widthF(), static_cast<qreal>(MaxThickness)));
+  pen.setWidthF(std::min(thickness >= 0 ? thickness : pen.widthF(), double(MaxThickness)));
   if (pen.style() == Qt::CustomDashLine) {
     // An outline much longer than the shape (a path drawn as written) could still be cut
     // into millions of dashes; such an outline is drawn solid.
@@ -72,7 +105,8 @@ void TShape::StrokePath(QPainter& painter, const QPainterPath& outline) const {
     if (!(period > 0) || !std::isfinite(length) || length / period > MaxDashes)
       pen.setStyle(Qt::SolidLine);
   }
-  painter.strokePath(outline, pen);
+  // The stroke's own outline, filled like any other, so that it covers its area as well.
+  FillFlattened(painter, QPainterPathStroker(pen).createStroke(outline), pen.brush());
 }
 
 void TShape::FillAndStroke(QPainter& painter, const QPainterPath& outline) const {
@@ -215,29 +249,47 @@ void TArc::Paint(QPainter& painter) {
 }
 
 void TLine::Paint(QPainter& painter) {
-  const double half = std::min(Stroke().DrawnThickness(), MaxThickness) / 2.0;
+  const double w = Width(), h = Height();
+  double thickness = std::min(Stroke().DrawnThickness(), MaxThickness);
+  const bool vertical = FLineType == TLineType::Left || FLineType == TLineType::Right;
+  if (FLineLocation == TLineLocation::InnerWithin)
+    thickness = std::min(thickness, vertical ? w : h);
+  // How far the stroke's centre lies inside the edge the line runs along.
+  const double inset = FLineLocation == TLineLocation::Boundary ? 0 : thickness / 2;
+  const double cut = FShortenLine ? thickness / 2 : 0;
   QPainterPath line;
   switch (FLineType) {
-    case TLineType::Diagonal:
-      line.moveTo(0, 0);
-      line.lineTo(Width(), Height());
+    case TLineType::Diagonal: {
+      const double length = std::hypot(w, h);
+      const double ux = length > 0 ? w / length * cut : 0, uy = length > 0 ? h / length * cut : 0;
+      line.moveTo(ux, uy);
+      line.lineTo(w - ux, h - uy);
       break;
+    }
     case TLineType::Top:
-      line.moveTo(0, half);
-      line.lineTo(Width(), half);
+      line.moveTo(cut, inset);
+      line.lineTo(w - cut, inset);
+      break;
+    case TLineType::Bottom:
+      line.moveTo(cut, h - inset);
+      line.lineTo(w - cut, h - inset);
       break;
     case TLineType::Left:
-      line.moveTo(half, 0);
-      line.lineTo(half, Height());
+      line.moveTo(inset, cut);
+      line.lineTo(inset, h - cut);
+      break;
+    case TLineType::Right:
+      line.moveTo(w - inset, cut);
+      line.lineTo(w - inset, h - cut);
       break;
   }
-  StrokePath(painter, line);
+  StrokePath(painter, line, thickness);
 }
 
 QPainterPath TPath::PlacedOutline() const {
   const QPainterPath path = FData.ToQPainterPath();
   if (path.isEmpty()) return path;
-  const QRectF bounds = path.boundingRect();
+  const QRectF bounds = FData.GetBounds();
   const QRectF rect = ShapeRect();
   if (!FiniteRect(bounds) || !FiniteRect(rect)) return {};
   QTransform t;
@@ -286,7 +338,7 @@ void TPath::Paint(QPainter& painter) {
   // Tile: the outline as written, repeated with the size of its box from the rectangle's
   // top-left corner; only the tiles that can be seen are drawn.
   const QRectF rect = ShapeRect();
-  const QRectF bounds = outline.boundingRect();
+  const QRectF bounds = FData.GetBounds();
   if (!(bounds.width() > 0) || !(bounds.height() > 0)) return;
   // Only the tiles that reach the device (and the clip) are drawn.
   QRectF visible = rect;
@@ -315,30 +367,115 @@ void TPath::Paint(QPainter& painter) {
   painter.restore();
 }
 
-void TText::Paint(QPainter& painter) {
-  if (FText.isEmpty()) return;
-  const float size = FFont.Size();
-  if (!std::isfinite(size) || size <= 0) return;
-  QFont font;
-  if (!FFont.Family().isEmpty()) font.setFamily(FFont.Family());
-  // Font sizes are in logical units (pixels at one pixel per unit).
-  const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-  font.setPointSizeF(std::min<double>(size, 1e4) * 72.0 / (dpi > 0 ? dpi : 96));
-  const TFontStyles style = FFont.Style();
-  font.setBold(style & SetOf(TFontStyle::Bold));
-  font.setItalic(style & SetOf(TFontStyle::Italic));
-  font.setUnderline(style & SetOf(TFontStyle::Underline));
-  font.setStrikeOut(style & SetOf(TFontStyle::StrikeOut));
+void TFont::SetStyle(TFontStyles value) {
+  FStyle = value & 0xF;
+  FWeight = FStyle & SetOf(TFontStyle::Bold) ? TFontWeight::Bold : TFontWeight::Regular;
+  FSlant = FStyle & SetOf(TFontStyle::Italic) ? TFontSlant::Italic : TFontSlant::Regular;
+}
 
+void TFont::SetStyleExt(const QByteArray& block) {
+  if (block.size() != 13) throw EReadError(SInvalidPropertyValue());
+  const quint32 weight = qFromLittleEndian<quint32>(block.constData() + 1);
+  const quint32 slant = qFromLittleEndian<quint32>(block.constData() + 5);
+  if (weight > static_cast<quint32>(TFontWeight::UltraBlack) ||
+      slant > static_cast<quint32>(TFontSlant::Oblique))
+    throw EReadError(SInvalidPropertyValue());
+  // The simple styles say bold and italic again; weight and slant are the finer word.
+  FStyle = static_cast<quint8>(block[0]) & 0xF;
+  FWeight = static_cast<TFontWeight>(weight);
+  FSlant = static_cast<TFontSlant>(slant);
+  const auto flag = [this](TFontStyle style, bool on) {
+    FStyle = on ? FStyle | SetOf(style) : FStyle & ~SetOf(style);
+  };
+  flag(TFontStyle::Bold, FWeight >= TFontWeight::Bold);
+  flag(TFontStyle::Italic, FSlant != TFontSlant::Regular);
+}
+
+QFont TFont::ToQFont(const QPaintDevice* device) const {
+  QFont font;
+  if (!FFamily.isEmpty()) font.setFamily(FFamily);
+  // Font sizes are in logical units (pixels at one pixel per unit).
+  const double dpi = device ? device->logicalDpiY() : 96;
+  const double size = std::isfinite(FSize) && FSize > 0 ? std::min<double>(FSize, 1e4) : 12;
+  font.setPointSizeF(size * 72.0 / (dpi > 0 ? dpi : 96));
+  static constexpr QFont::Weight kWeights[] = {QFont::Thin,     QFont::ExtraLight, QFont::Light,
+                                               QFont::Light,    QFont::Normal,     QFont::Medium,
+                                               QFont::DemiBold, QFont::Bold,       QFont::ExtraBold,
+                                               QFont::Black,    QFont::Black};
+  font.setWeight(kWeights[static_cast<int>(FWeight)]);
+  font.setItalic(FSlant != TFontSlant::Regular);
+  font.setUnderline(FStyle & SetOf(TFontStyle::Underline));
+  font.setStrikeOut(FStyle & SetOf(TFontStyle::StrikeOut));
+  return font;
+}
+
+namespace {
+
+int TextFlags(const TTextSettings& settings) {
   auto flag = [](TTextAlign a, int leading, int trailing, int centre) {
     return a == TTextAlign::Leading ? leading : a == TTextAlign::Trailing ? trailing : centre;
   };
-  int flags = flag(FHorzTextAlign, Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter) |
-              flag(FVertTextAlign, Qt::AlignTop, Qt::AlignBottom, Qt::AlignVCenter);
-  if (FWordWrap) flags |= Qt::TextWordWrap;
+  int flags = flag(settings.HorzAlign(), Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter) |
+              flag(settings.VertAlign(), Qt::AlignTop, Qt::AlignBottom, Qt::AlignVCenter);
+  if (settings.WordWrap()) flags |= Qt::TextWordWrap;
+  return flags;
+}
+
+bool UsableFontSize(float size) {
+  return std::isfinite(size) && size > 0;
+}
+
+}  // namespace
+
+void TText::SetText(const QString& value) {
+  FText = value;
+  if (FAutoSize && !Loading()) FitToText();
+}
+
+void TText::SetAutoSize(bool value) {
+  FAutoSize = value;
+  if (FAutoSize && !Loading()) FitToText();
+}
+
+void TText::Loaded() {
+  TControl::Loaded();
+  if (FAutoSize) FitToText();
+}
+
+void TText::FitToText() {
+  // Measuring needs the fonts of a GUI application; without one the size stays as written.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  if (!UsableFontSize(Font().Size())) return;
+  const QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);  // one pixel per unit
+  const QFontMetricsF metrics(Font().ToQFont(&device), &device);
+  const bool wrap = FTextSettings.WordWrap();
+  const QRectF room(0, 0, wrap ? Width() : 1e6, 1e6);
+  const QRectF used = metrics.boundingRect(room, TextFlags(FTextSettings), FText);
+  SetBounds(Position().X(), Position().Y(),
+            wrap ? Width() : static_cast<float>(std::ceil(used.width())),
+            static_cast<float>(std::ceil(used.height())));
+}
+
+void TText::Paint(QPainter& painter) {
+  if (FText.isEmpty() || !UsableFontSize(Font().Size())) return;
+  const QFont font = Font().ToQFont(painter.device());
+  QString text = FText;
+  const TTextTrimming trimming = FTextSettings.Trimming();
+  if (trimming != TTextTrimming::None && !FTextSettings.WordWrap()) {
+    // One line, cut at its end with an ellipsis when it does not fit; by words, the cut
+    // goes back to the last blank before it.
+    const QFontMetricsF metrics(font, painter.device());
+    QString elided = metrics.elidedText(text, Qt::ElideRight, Width());
+    if (elided != text && trimming == TTextTrimming::Word) {
+      const qsizetype kept = elided.size() - 1;  // without the ellipsis
+      const qsizetype blank = text.lastIndexOf(u' ', kept);
+      if (blank > 0) elided = text.left(blank).trimmed() + QChar(0x2026);
+    }
+    text = elided;
+  }
   painter.save();
   painter.setFont(font);
-  painter.setPen(QColor::fromRgba(FColor));
-  painter.drawText(LocalRect(), flags, FText);
+  painter.setPen(QColor::fromRgba(FTextSettings.FontColor()));
+  painter.drawText(LocalRect(), TextFlags(FTextSettings), text);
   painter.restore();
 }

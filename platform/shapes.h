@@ -3,6 +3,9 @@
 #include "platform/control.h"
 #include "platform/graphics.h"
 
+class QFont;
+class QPaintDevice;
+
 // Sets are bitmasks in the order of their enumeration: value v is bit (1 << v).
 template <class E>
 constexpr uint32_t SetOf(E value) {
@@ -26,7 +29,8 @@ class TShape : public TControl {
   // Fills and strokes an outline given in local coordinates.
   void FillAndStroke(QPainter& painter, const QPainterPath& outline) const;
   void FillPath(QPainter& painter, const QPainterPath& outline) const;
-  void StrokePath(QPainter& painter, const QPainterPath& outline) const;
+  // thickness overrides the stroke's own when it is not negative.
+  void StrokePath(QPainter& painter, const QPainterPath& outline, double thickness = -1) const;
 
  private:
   TBrush FFill{TBrushKind::Solid, 0xFFE0E0E0};
@@ -133,21 +137,33 @@ class TArc : public TPie {
   void Paint(QPainter& painter) override;
 };
 
-enum class TLineType : uint8_t { Diagonal, Top, Left };
+enum class TLineType : uint8_t { Diagonal, Top, Left, Bottom, Right };
+// Where the stroke lies against the edge that a line runs along:
+//   Boundary: centred on it, half outside the control;
+//   Inner: inside, touching it;
+//   InnerWithin: inside, and never thicker than the control.
+enum class TLineLocation : uint8_t { Boundary, Inner, InnerWithin };
 
-// A line drawn with the stroke: corner to corner, along the top or along the left edge.
+// A line drawn with the stroke: corner to corner, or along one edge.
 class TLine : public TShape {
  public:
   explicit TLine(TComponent* owner = nullptr) : TShape(owner) {}
   QString ClassName() const override { return QStringLiteral("TLine"); }
   TLineType LineType() const { return FLineType; }
   void SetLineType(TLineType value) { FLineType = value; }
+  TLineLocation LineLocation() const { return FLineLocation; }
+  void SetLineLocation(TLineLocation value) { FLineLocation = value; }
+  // Ends the line half a stroke short at both ends, so that its caps stay inside.
+  bool ShortenLine() const { return FShortenLine; }
+  void SetShortenLine(bool value) { FShortenLine = value; }
 
  protected:
   void Paint(QPainter& painter) override;
 
  private:
   TLineType FLineType = TLineType::Diagonal;
+  TLineLocation FLineLocation = TLineLocation::Boundary;
+  bool FShortenLine = false;
 };
 
 // How a path's outline is placed in the shape's rectangle.
@@ -179,6 +195,21 @@ class TPath : public TShape {
 
 enum class TFontStyle : uint8_t { Bold, Italic, Underline, StrikeOut };
 using TFontStyles = uint32_t;
+// Font weights from thinnest to heaviest, and slants, as the platform numbers them.
+enum class TFontWeight : uint8_t {
+  Thin,
+  UltraLight,
+  Light,
+  SemiLight,
+  Regular,
+  Medium,
+  Semibold,
+  Bold,
+  UltraBold,
+  Black,
+  UltraBlack
+};
+enum class TFontSlant : uint8_t { Regular, Italic, Oblique };
 
 class TFont : public TPersistent {
  public:
@@ -187,42 +218,90 @@ class TFont : public TPersistent {
   void SetFamily(const QString& value) { FFamily = value; }
   float Size() const { return FSize; }
   void SetSize(float value) { FSize = value; }
+  // Bold and Italic set the weight and slant as well; clearing them gives the regular ones.
   TFontStyles Style() const { return FStyle; }
-  void SetStyle(TFontStyles value) { FStyle = value & 0xF; }
+  void SetStyle(TFontStyles value);
+  TFontWeight Weight() const { return FWeight; }
+  TFontSlant Slant() const { return FSlant; }
+  // The extended style as the platform stores it: a byte of simple styles, then weight,
+  // slant and stretch as 32-bit little-endian numbers. Raises EReadError for another
+  // length or a weight or slant out of range.
+  void SetStyleExt(const QByteArray& block);
+  // The Qt font for this font at one pixel per unit on device.
+  QFont ToQFont(const QPaintDevice* device) const;
 
  private:
   QString FFamily;  // empty: the default sans-serif face
   float FSize = 12;
   TFontStyles FStyle = 0;
+  TFontWeight FWeight = TFontWeight::Regular;
+  TFontSlant FSlant = TFontSlant::Regular;
 };
 
 enum class TTextAlign : uint8_t { Center, Leading, Trailing };
+// What a line too long for its rectangle gives up: nothing (it runs over), or its end,
+// cut at a character or at a word, with an ellipsis.
+enum class TTextTrimming : uint8_t { None, Character, Word };
 
-// A text drawn in the control's rectangle.
+// How a text is set: its font, colour, alignment in the rectangle, wrapping and trimming.
+class TTextSettings : public TPersistent {
+ public:
+  QString ClassName() const override { return QStringLiteral("TTextSettings"); }
+  TFont& Font() { return FFont; }
+  const TFont& Font() const { return FFont; }
+  TAlphaColor FontColor() const { return FFontColor; }
+  void SetFontColor(TAlphaColor value) { FFontColor = value; }
+  TTextAlign HorzAlign() const { return FHorzAlign; }
+  void SetHorzAlign(TTextAlign value) { FHorzAlign = value; }
+  TTextAlign VertAlign() const { return FVertAlign; }
+  void SetVertAlign(TTextAlign value) { FVertAlign = value; }
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool value) { FWordWrap = value; }
+  TTextTrimming Trimming() const { return FTrimming; }
+  void SetTrimming(TTextTrimming value) { FTrimming = value; }
+
+ private:
+  TFont FFont;
+  TAlphaColor FFontColor = TAlphaColors::Black;
+  TTextAlign FHorzAlign = TTextAlign::Center, FVertAlign = TTextAlign::Center;
+  bool FWordWrap = true;
+  TTextTrimming FTrimming = TTextTrimming::None;
+};
+
+// A text drawn in the control's rectangle. The older Color, Font, HorzTextAlign,
+// VertTextAlign and WordWrap are the same settings as TextSettings' FontColor, Font,
+// HorzAlign, VertAlign and WordWrap.
 class TText : public TControl {
  public:
   explicit TText(TComponent* owner = nullptr) : TControl(owner) {}
   QString ClassName() const override { return QStringLiteral("TText"); }
   const QString& Text() const { return FText; }
-  void SetText(const QString& value) { FText = value; }
-  TAlphaColor Color() const { return FColor; }
-  void SetColor(TAlphaColor value) { FColor = value; }
-  TFont& Font() { return FFont; }
-  const TFont& Font() const { return FFont; }
-  TTextAlign HorzTextAlign() const { return FHorzTextAlign; }
-  void SetHorzTextAlign(TTextAlign value) { FHorzTextAlign = value; }
-  TTextAlign VertTextAlign() const { return FVertTextAlign; }
-  void SetVertTextAlign(TTextAlign value) { FVertTextAlign = value; }
-  bool WordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool value) { FWordWrap = value; }
+  void SetText(const QString& value);
+  TTextSettings& TextSettings() { return FTextSettings; }
+  const TTextSettings& TextSettings() const { return FTextSettings; }
+  TAlphaColor Color() const { return FTextSettings.FontColor(); }
+  void SetColor(TAlphaColor value) { FTextSettings.SetFontColor(value); }
+  TFont& Font() { return FTextSettings.Font(); }
+  const TFont& Font() const { return FTextSettings.Font(); }
+  TTextAlign HorzTextAlign() const { return FTextSettings.HorzAlign(); }
+  void SetHorzTextAlign(TTextAlign value) { FTextSettings.SetHorzAlign(value); }
+  TTextAlign VertTextAlign() const { return FTextSettings.VertAlign(); }
+  void SetVertTextAlign(TTextAlign value) { FTextSettings.SetVertAlign(value); }
+  bool WordWrap() const { return FTextSettings.WordWrap(); }
+  void SetWordWrap(bool value) { FTextSettings.SetWordWrap(value); }
+  // The control takes the size of its text when loading ends or the text changes (the
+  // width too unless WordWrap holds it).
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool value);
+
+  void Loaded() override;
 
  protected:
   void Paint(QPainter& painter) override;
 
  private:
+  void FitToText();
   QString FText;
-  TAlphaColor FColor = TAlphaColors::Black;
-  TFont FFont;
-  TTextAlign FHorzTextAlign = TTextAlign::Center, FVertTextAlign = TTextAlign::Center;
-  bool FWordWrap = true;
+  TTextSettings FTextSettings;
+  bool FAutoSize = false;
 };

@@ -104,7 +104,7 @@ TEST_F(ComponentReader, ReadingFailuresGiveTheReadersMessages) {
       {"object TPath\n  Fill.Colour = claRed\nend",
        "Error reading TPath.Fill.Colour: Property Colour does not exist"},
       {"object Shape1: TPath\n  Fil.Color = claRed\nend",
-       "Error reading Shape1.Fil.Color: Property Fil does not exist"},
+       "Error reading Shape1.Fil.Color: Property Color does not exist"},
       {"object TPath\n  Fill.Color = XFFFFFFFF\nend",
        "Error reading TPath.Fill.Color: Invalid property value"},
       {"object TPath\n  Fill.Color = xFFFFFFFF0\nend",
@@ -204,6 +204,45 @@ TEST_F(ComponentReader, PathDataThatPromisesMoreThanItHoldsIsRefused) {
     const QString text = "object TPath\n  Data.Path = {" + Hex(c.Block) + "}\nend";
     EXPECT_EQ(LoadError(text), c.Message) << text.toStdString();
   }
+}
+
+TEST_F(ComponentReader, OutlineBoxCountsEveryStoredPointButClose) {
+  using K = TPathPointKind;
+  const struct {
+    const char* Name;
+    std::vector<TPathData::TPathPoint> Points;
+    QRectF Box;
+  } kCases[] = {
+      {"lone moves pin the frame",
+       {{K::MoveTo, {0, 0}},
+        {K::Close, {0, 0}},
+        {K::MoveTo, {48, 48}},
+        {K::MoveTo, {10, 12}},
+        {K::LineTo, {20, 12}},
+        {K::LineTo, {20, 30}},
+        {K::Close, {10, 12}}},
+       QRectF(0, 0, 48, 48)},
+      {"control points outside the curve",
+       {{K::MoveTo, {0, 0}},
+        {K::CurveTo, {-5, 100}},
+        {K::CurveTo, {100, 100}},
+        {K::CurveTo, {90, 0}},
+        {K::Close, {0, 0}}},
+       QRectF(-5, 0, 105, 100)},
+      {"close points ignored",
+       {{K::MoveTo, {1, 2}}, {K::LineTo, {3, 5}}, {K::Close, {-100, 900}}},
+       QRectF(1, 2, 2, 3)},
+      {"one point", {{K::MoveTo, {7, 8}}}, QRectF(7, 8, 0, 0)},
+      {"empty", {}, QRectF()},
+  };
+  for (const auto& c : kCases)
+    for (int recordSize : {9, 12}) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", " << recordSize << "-byte records");
+      auto path = LoadAs<TPath>("object TPath\n  Data.Path = {" +
+                                Hex(PathBlock(c.Points, recordSize)) + "}\nend");
+      ASSERT_NE(path, nullptr);
+      EXPECT_EQ(path->Data().GetBounds(), c.Box);
+    }
 }
 
 // -- values
@@ -494,11 +533,24 @@ end)";
 }
 
 TEST_F(ComponentReader, HeaderWordsAndClassNamesIgnoreCase) {
-  for (const char* text : {"object TPath\nend", "Object tpath\nEnd", "OBJECT TPATH END"}) {
+  for (const char* text : {"object TPath\nend", "Object tpath\nEnd", "OBJECT TPATH END",
+                           "inherited TPath\nend", "INLINE TPath\nend"}) {
     std::unique_ptr<TComponent> root = Load(QString::fromLatin1(text));
     EXPECT_EQ(root->ClassName(), QStringLiteral("TPath")) << text;
     EXPECT_EQ(root->Name(), QString());
   }
+}
+
+TEST_F(ComponentReader, BlocksCutFromDerivedFormsLoadLikeObjects) {
+  std::unique_ptr<TComponent> root = Load(QStringLiteral(
+      "inherited Frame: TLayout\n  inline Inner: TLayout [0]\n    inherited P: TPath [2]\n"
+      "      Fill.Color = claRed\n    end\n  end\n  object Q: TPath\n  end\nend"));
+  auto& frame = dynamic_cast<TLayout&>(*root);
+  ASSERT_EQ(frame.ChildrenCount(), 2);
+  EXPECT_EQ(frame.Children(0)->Name(), QStringLiteral("Inner"));
+  EXPECT_EQ(frame.Children(0)->Children(0)->Name(), QStringLiteral("P"));
+  EXPECT_EQ(LoadError(QStringLiteral("inherited A: TLayout [x]\nend")),
+            QStringLiteral("Number expected on line 1"));
 }
 
 // -- ownership, notification and references, with classes of the test's own

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -11,19 +12,11 @@
 #include "platform/exception.h"
 #include "platform/layouts.h"
 #include "platform/shapes.h"
+#include "tests/gui_application.h"
 
 namespace {
 
 constexpr TAlphaColor Red = 0xFFFF0000, Blue = 0xFF0000FF, Green = 0xFF00FF00;
-
-// Text needs the application object for its fonts; tests run on the offscreen platform.
-void NeedGuiApplication() {
-  if (QGuiApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "platform_tests";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication app(argc, argv);
-}
 
 QColor Pixel(const TBitmap& b, int x, int y) {
   return b.Image().pixelColor(x, y);
@@ -274,6 +267,7 @@ TEST(Paint, DashedLineHasGapsSolidLineHasNone) {
     auto root = Root(40, 4);
     auto* line = new TLine;
     line->SetLineType(TLineType::Top);
+    line->SetLineLocation(TLineLocation::Inner);
     line->SetBounds(0, 0, 40, 4);
     line->Stroke().SetColor(Green);
     line->Stroke().SetThickness(2);
@@ -447,9 +441,9 @@ TEST(PathWrap, FitIsCentredStretchFillsOriginalStaysTileRepeats) {
   }
 }
 
-TEST(PathWrap, CurvesAreDrawnAndFitUsesTheirTrueExtent) {
-  // An arch of one cubic segment, closed along its chord: its control points reach y 100,
-  // the curve itself only y 75, so its true box is 100 x 75.
+TEST(PathWrap, FitFramesCurvesByTheirControlPointsAndLoneMoves) {
+  // An arch of one cubic segment, closed along its chord: the curve itself reaches y 75,
+  // its control points y 100, so the outline is framed as 100 x 100.
   auto root = Root(20, 20);
   auto* path = Add<TPath>(*root, 0, 0, 20, 20, Red);
   TPathData& d = path->Data();
@@ -458,12 +452,44 @@ TEST(PathWrap, CurvesAreDrawnAndFitUsesTheirTrueExtent) {
   d.ClosePath();
   path->SetWrapMode(TPathWrapMode::Fit);
   auto shot = root->MakeScreenshot();
-  // Scaled to 20 x 15 and centred: the chord at y 2.5, the bottom of the arch at y 17.5.
-  ExpectClear(*shot, 10, 1);
-  ExpectColor(*shot, 10, 3, Red);
-  ExpectColor(*shot, 10, 16, Red);
-  ExpectClear(*shot, 10, 18);
-  ExpectClear(*shot, 1, 16);
+  // Scaled by 0.2: the chord at y 0, the bottom of the arch at y 15.
+  ExpectColor(*shot, 10, 1, Red);
+  ExpectColor(*shot, 10, 13, Red);
+  ExpectClear(*shot, 10, 16);
+  ExpectClear(*shot, 1, 14);
+
+  // A square pinned in a 40-unit frame by moves that draw nothing keeps its place in it.
+  d.Clear();
+  d.MoveTo({0, 0});
+  d.ClosePath();
+  d.MoveTo({40, 40});
+  d.MoveTo({10, 10});
+  d.LineTo({20, 10});
+  d.LineTo({20, 20});
+  d.LineTo({10, 20});
+  d.ClosePath();
+  shot = root->MakeScreenshot();
+  ExpectClear(*shot, 4, 4);
+  ExpectColor(*shot, 5, 5, Red);
+  ExpectColor(*shot, 9, 9, Red);
+  ExpectClear(*shot, 10, 10);
+}
+
+TEST(Paint, FilledCircleCoversItsAreaAtEveryExportSize) {
+  // A circle of radius 20 in a 48-unit frame, as an icon drawing has it, at icon sizes
+  // from the smallest up. Coverage is the alpha summed over the picture.
+  for (int size : {29, 48, 96, 180}) {
+    SCOPED_TRACE(testing::Message() << size << " px");
+    const float k = size / 48.f;
+    auto root = Root(static_cast<float>(size), static_cast<float>(size));
+    Add<TCircle>(*root, 4 * k, 4 * k, 40 * k, 40 * k, Red);
+    const QImage image = root->MakeScreenshot()->Image();
+    double covered = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) covered += qAlpha(image.pixel(x, y)) / 255.0;
+    const double exact = M_PI * (20.0 * k) * (20.0 * k);
+    EXPECT_NEAR(covered / exact, 1.0, 0.001) << covered << " of " << exact;
+  }
 }
 
 TEST(Paint, EnormousAndNonFiniteValuesStayBounded) {
