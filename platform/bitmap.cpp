@@ -254,17 +254,6 @@ void TBitmap::Resize(int width, int height) {
   const QImage old = FImage;
   SetSize(width, height);
   if (old.isNull() || FImage.isNull()) return;
-  DrawResized(old, width, height, QPoint(0, 0));
-}
-
-void TBitmap::SetResizedPart(const TBitmap& source, int width, int height, const QRect& keep) {
-  const QImage old = source.FImage;  // shared, so that source may be this bitmap
-  SetSize(keep.width(), keep.height());
-  if (old.isNull() || FImage.isNull() || width <= 0 || height <= 0) return;
-  DrawResized(old, width, height, keep.topLeft());
-}
-
-void TBitmap::DrawResized(const QImage& old, int width, int height, const QPoint& origin) {
   // Scaled by min(width / w, height / h): the limiting side lands exactly on the new size, the
   // other keeps its exact length (its last pixel partly covered). The edges are placed from the
   // exact lengths, so a rounded side cannot shift the picture by a pixel.
@@ -272,14 +261,23 @@ void TBitmap::DrawResized(const QImage& old, int width, int height, const QPoint
   const bool widthLimits = width / w <= height / h;
   const double scaledW = widthLimits ? width : w * height / h;
   const double scaledH = widthLimits ? h * width / w : height;
-  const int left = Round((width - scaledW) / 2);
-  const int top = Round((height - scaledH) / 2);
+  DrawScaled(old, QPoint(Round((width - scaledW) / 2), Round((height - scaledH) / 2)), scaledW,
+             scaledH);
+}
+
+void TBitmap::SetResizedPart(const TBitmap& source, int width, int height, const QRect& keep) {
+  const QImage old = source.FImage;  // shared, so that source may be this bitmap
+  SetSize(keep.width(), keep.height());
+  if (old.isNull() || FImage.isNull() || width <= 0 || height <= 0) return;
+  DrawScaled(old, -keep.topLeft(), width, height);
+}
+
+void TBitmap::DrawScaled(const QImage& old, const QPoint& at, double scaledW, double scaledH) {
   // The drawn picture, in this bitmap's pixels, then in the scaled picture's own.
   const QRect drawn =
-      QRect(left - origin.x(), top - origin.y(), CoveredPixels(scaledW), CoveredPixels(scaledH))
-          .intersected(FImage.rect());
+      QRect(at, QSize(CoveredPixels(scaledW), CoveredPixels(scaledH))).intersected(FImage.rect());
   if (drawn.isEmpty()) return;
-  const QRect window = drawn.translated(origin.x() - left, origin.y() - top);
+  const QRect window = drawn.translated(-at);
   const qsizetype inStride = old.bytesPerLine() / 4, outStride = FImage.bytesPerLine() / 4;
   auto* out = reinterpret_cast<quint32*>(FImage.bits()) + drawn.top() * outStride + drawn.left();
   Resample(reinterpret_cast<const quint32*>(old.constBits()), old.width(), old.height(), inStride,

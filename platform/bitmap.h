@@ -44,9 +44,10 @@ class TBitmap : public TPersistent {
   // keeps its exact size, so its last row or column may be partly covered. An empty bitmap
   // just takes the new size.
   void Resize(int width, int height);
-  // Becomes the rectangle `keep` of what source.Resize(width, height) would make, computing
-  // only that part: the same pixels as resizing a copy and cutting the rectangle out of it
-  // (parts of `keep` outside the resized picture stay transparent).
+  // Becomes the rectangle `keep` of the source scaled to exactly width x height, computing only
+  // that part (parts of `keep` outside the scaled picture stay transparent). Cut passes the
+  // source's proportions rounded to whole pixels, so its picture covers the kept rectangle to
+  // the edges, where Resize to that size could leave a partly covered last row.
   void SetResizedPart(const TBitmap& source, int width, int height, const QRect& keep);
 
   // Chooses the encoder by extension, without regard to case; ".png" keeps transparency.
@@ -74,8 +75,9 @@ class TBitmap : public TPersistent {
  private:
   // Decodes device's picture into this bitmap; false, with the bitmap unchanged, on failure.
   bool Decode(QIODevice& device, const QByteArray& format);
-  // Draws `old` resampled as Resize(width, height) places it, shifted by -origin.
-  void DrawResized(const QImage& old, int width, int height, const QPoint& origin);
+  // Draws `old` resampled to scaledW x scaledH (sides that need not be whole) with its top-left
+  // corner at `at`, clipped to this bitmap.
+  void DrawScaled(const QImage& old, const QPoint& at, double scaledW, double scaledH);
 
   QImage FImage;
   int FWidth = 0;

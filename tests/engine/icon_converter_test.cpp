@@ -159,13 +159,35 @@ TEST_F(TIconConverterTest, CutKeepsTheCentredRectangleOfTheScaledBitmap) {
     ASSERT_EQ(cut->Height(), c.h);
     EXPECT_EQ(source->Image(), before);  // the source is not changed
 
-    auto scaled = CopyOf(*source);
-    scaled->Resize(c.scaledW, c.scaledH);
+    // The whole source brought to the scaled size, of which the cut is the kept rectangle.
+    TBitmap scaled;
+    scaled.SetResizedPart(*source, c.scaledW, c.scaledH, QRect(0, 0, c.scaledW, c.scaledH));
     int wrong = 0;
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x)
-        if (Px(cut->Image(), x, y) != Px(scaled->Image(), x + c.left, y + c.top)) ++wrong;
+        if (Px(cut->Image(), x, y) != Px(scaled.Image(), x + c.left, y + c.top)) ++wrong;
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Resize keeps the scaled picture at its exact size, so bringing a source to the rounded cover
+// size could leave the last kept row or column partly transparent (a 1920 x 1080 picture cut
+// to 320 x 480 covers 479.81 rows). Cut covers the size: an opaque picture stays opaque.
+TEST_F(TIconConverterTest, CutOfAnOpaquePictureIsOpaqueAtEveryLaunchSize) {
+  for (const QSize from : {QSize(1920, 1080), QSize(1001, 750)}) {
+    QImage image(from, QImage::Format_ARGB32);
+    image.fill(0xFF208040);
+    TBitmap source;
+    source.SetImage(image);
+    for (const TImageSize& size : TImageSizesHelper::Create(LaunchImageSizes())) {
+      SCOPED_TRACE(testing::Message() << from.width() << "x" << from.height() << " cut to "
+                                      << size.ToString().toStdString());
+      const auto cut = TIconConverter::ResizeAndCut(source, size.Width, size.Height);
+      int translucent = 0;
+      for (int y = 0; y < cut->Height(); ++y)
+        for (int x = 0; x < cut->Width(); ++x) translucent += Px(cut->Image(), x, y) >> 24 != 255;
+      EXPECT_EQ(translucent, 0);
+    }
   }
 }
 

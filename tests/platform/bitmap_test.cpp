@@ -170,9 +170,9 @@ TEST(TBitmapResize, EnlargementInterpolates) {
   EXPECT_GE(between, 4);
 }
 
-// Only the kept part is computed, yet every pixel equals that of resizing the whole picture
-// and cutting the part out: reductions and enlargements, bands, parts reaching outside.
-TEST(TBitmapResize, ResizedPartIsTheSameAsResizingAndCutting) {
+// Only the kept part is computed, yet every pixel equals that of scaling the whole picture
+// and cutting the part out: reductions and enlargements, parts reaching outside.
+TEST(TBitmapResize, ResizedPartIsTheSameAsScalingTheWholeAndCutting) {
   struct TCase {
     QSize Source, Target;
     QRect Keep;
@@ -180,7 +180,7 @@ TEST(TBitmapResize, ResizedPartIsTheSameAsResizingAndCutting) {
   const TCase cases[] = {
       {{300, 200}, {150, 100}, {10, 20, 60, 50}},    // reduction, inside
       {{300, 200}, {751, 500}, {100, 0, 400, 500}},  // enlargement, full height
-      {{200, 100}, {180, 180}, {0, 30, 180, 40}},    // across the transparent band's edge
+      {{200, 100}, {180, 180}, {0, 30, 180, 40}},    // stretched to the size given
       {{64, 48}, {427, 320}, {0, 0, 426, 320}},      // the cut of an odd excess
       {{50, 50}, {40, 40}, {-5, 30, 20, 20}},        // partly outside the picture
       {{50, 50}, {40, 40}, {100, 100, 5, 5}},        // wholly outside: transparent
@@ -196,8 +196,7 @@ TEST(TBitmapResize, ResizedPartIsTheSameAsResizingAndCutting) {
     const auto source = std::make_unique<TBitmap>();
     source->SetImage(noise);
     TBitmap whole, expected, part;
-    whole.CopyFromBitmap(*source);
-    whole.Resize(c.Target.width(), c.Target.height());
+    whole.SetResizedPart(*source, c.Target.width(), c.Target.height(), QRect({0, 0}, c.Target));
     expected.SetSize(c.Keep.width(), c.Keep.height());
     expected.CopyFromBitmap(whole, c.Keep, QPoint(0, 0));
     part.SetResizedPart(*source, c.Target.width(), c.Target.height(), c.Keep);
