@@ -233,8 +233,11 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
     }
   }
 
+  const int level = options.Level > 0                               ? options.Level
+                    : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel
+                                                                    : kLevel;
   const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(std::clamp(options.Level, 1, 12)));
+      libdeflate_alloc_compressor(std::clamp(level, 1, 12)));
   if (!compressor) return {};
 
   // Signature, header chunk, then one data chunk compressed straight into place.
