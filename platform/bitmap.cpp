@@ -95,6 +95,15 @@ TAxisFilter MakeAxisFilter(int inLen, double outLen) {
   return f;
 }
 
+// std::lround's result (halves away from zero) without its library call, which cost as much
+// as the resampling arithmetic itself. Exact for |v| < 2^23, where v minus its truncation is
+// exact; resampled channels stay within a few hundred.
+inline int RoundHalfAway(float v) {
+  const int t = static_cast<int>(v);
+  const float rest = v - static_cast<float>(t);
+  return t + (rest >= 0.5f) - (rest <= -0.5f);
+}
+
 // Premultiplied pixels are weighted channel by channel; channel c is bits 8c..8c+7 of the
 // 32-bit pixel value (blue, green, red, alpha).
 struct TPixelF {
@@ -168,10 +177,10 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
     for (int x = 0; x < width; ++x) {
       const float* a = &acc[static_cast<size_t>(x) * 4];
       // The cubic may overshoot; a premultiplied colour channel must not exceed its alpha.
-      const int alpha = std::clamp(static_cast<int>(std::lround(a[3])), 0, 255);
+      const int alpha = std::clamp(RoundHalfAway(a[3]), 0, 255);
       quint32 v = quint32(alpha) << 24;
       for (int c = 0; c < 3; ++c)
-        v |= quint32(std::clamp(static_cast<int>(std::lround(a[c])), 0, alpha)) << (8 * c);
+        v |= quint32(std::clamp(RoundHalfAway(a[c]), 0, alpha)) << (8 * c);
       dst[x] = v;
     }
   }

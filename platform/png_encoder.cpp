@@ -4,11 +4,14 @@
 
 #include <QRgb>
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -30,6 +33,13 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
   out.insert(out.end(), type, type + 4);
   if (size) out.insert(out.end(), data, data + size);
   PutBigEndian(out, libdeflate_crc32(0, out.data() + start, size + 4));
+}
+
+// The predictor without branches: a (left), b (above) or c (upper left), whichever is nearest
+// to a + b - c, preferring them in that order.
+inline int PaethPredictor(int a, int b, int c) {
+  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+  return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
 // Writes filter type f of `row` (with `prev` the unfiltered row above, zeros for the first)
@@ -55,26 +65,82 @@ void FilterRow(int f, const uint8_t* __restrict row, const uint8_t* __restrict p
     default:
       for (size_t i = 0; i < kChannels; ++i) out[i] = uint8_t(row[i] - prev[i]);
       for (size_t i = kChannels; i < n; ++i) {
-        // The predictor without branches: a (left), b (above) or c (upper left), whichever
-        // is nearest to a + b - c, preferring them in that order.
-        const int a = row[i - 4], b = prev[i], c = prev[i - 4];
-        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-        const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-        out[i] = uint8_t(row[i] - predictor);
+        out[i] = uint8_t(row[i] - PaethPredictor(row[i - 4], prev[i], prev[i - 4]));
       }
       break;
   }
 }
 
-// The sum of the bytes read as signed values, made positive: the usual predictor of how well a
-// filtered row compresses.
-uint32_t Cost(const uint8_t* out, size_t n) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t v = out[i];
-    sum += std::min<uint8_t>(v, uint8_t(-v));
+// A filtered byte's cost: its value read as signed, made positive. The sum over a row is the
+// usual predictor of how well the row compresses.
+inline uint32_t ByteCost(int v) {
+  const auto u = uint8_t(v);
+  return std::min<uint8_t>(u, uint8_t(-u));
+}
+
+// Adds byte i's cost under each filter, x being the byte, a the one to its left, b the one
+// above and c the one above left.
+inline void AddCosts(int x, int a, int b, int c, uint32_t costs[5]) {
+  costs[0] += ByteCost(x);
+  costs[1] += ByteCost(x - a);
+  costs[2] += ByteCost(x - b);
+  costs[3] += ByteCost(x - ((a + b) >> 1));
+  costs[4] += ByteCost(x - PaethPredictor(a, b, c));
+}
+
+#ifdef __SSE2__
+// Sixteen bytes' costs, summed into two 64-bit lanes.
+inline __m128i SumOfCosts(__m128i v) {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_sad_epu8(_mm_min_epu8(v, _mm_sub_epi8(zero, v)), zero);
+}
+
+// PaethPredictor on eight 16-bit lanes.
+inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+  const __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
+  const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
+  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
+  const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
+  return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
+}
+#endif
+
+// The cost of each of the five filters on `row` (with `prev` the row above), in one pass that
+// writes nothing: choosing a row's filter reads the row once instead of filtering it five
+// times. The same sums as filtering and adding up.
+void FilterCosts(const uint8_t* row, const uint8_t* prev, size_t n, uint32_t costs[5]) {
+  std::fill(costs, costs + 5, 0u);
+  size_t i = 0;
+  for (; i < std::min<size_t>(kChannels, n); ++i) AddCosts(row[i], 0, prev[i], 0, costs);
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  __m128i sums[5] = {zero, zero, zero, zero, zero};
+  const auto load = [](const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = load(row + i), a = load(row + i - 4);
+    const __m128i b = load(prev + i), c = load(prev + i - 4);
+    sums[0] = _mm_add_epi64(sums[0], SumOfCosts(x));
+    sums[1] = _mm_add_epi64(sums[1], SumOfCosts(_mm_sub_epi8(x, a)));
+    sums[2] = _mm_add_epi64(sums[2], SumOfCosts(_mm_sub_epi8(x, b)));
+    // The rounded-up mean less the bit it rounded up by: (a + b) >> 1.
+    const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+    sums[3] = _mm_add_epi64(sums[3], SumOfCosts(_mm_sub_epi8(x, mean)));
+    const __m128i paeth = _mm_packus_epi16(
+        Paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero)),
+        Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
+                _mm_unpackhi_epi8(c, zero)));
+    sums[4] = _mm_add_epi64(sums[4], SumOfCosts(_mm_sub_epi8(x, paeth)));
   }
-  return sum;
+  for (int f = 0; f < 5; ++f)
+    costs[f] += uint32_t(_mm_cvtsi128_si32(sums[f])) +
+                uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(sums[f], 8)));
+#endif
+  for (; i < n; ++i) AddCosts(row[i], row[i - 4], prev[i], prev[i - 4], costs);
 }
 
 // For each alpha a and premultiplied channel value p, the straight values c that premultiply
@@ -131,9 +197,6 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
   // The filtered picture: each row is its filter type followed by the filtered bytes.
   std::vector<uint8_t> filtered((rowBytes + 1) * size_t(height));
   std::vector<uint8_t> zeros(rowBytes, 0);
-  std::array<std::vector<uint8_t>, 5> trial;
-  if (options.Filter == TPngFilter::Adaptive)
-    for (auto& t : trial) t.resize(rowBytes);
   std::vector<uint8_t> previous(rowBytes, 0);
   const QImage::Format source = image.format();
 
@@ -156,14 +219,10 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
           type = 2;
           std::memset(out + 1, 0, rowBytes);
         } else {
-          uint32_t best = UINT32_MAX;
-          type = 0;
-          for (int f = 0; f < 5; ++f) {
-            FilterRow(f, row, prev, trial[size_t(f)].data(), rowBytes);
-            const uint32_t s = Cost(trial[size_t(f)].data(), rowBytes);
-            if (s < best) best = s, type = f;
-          }
-          std::memcpy(out + 1, trial[size_t(type)].data(), rowBytes);
+          uint32_t costs[5];
+          FilterCosts(row, prev, rowBytes, costs);
+          type = int(std::min_element(costs, costs + 5) - costs);  // the first of equals
+          FilterRow(type, row, prev, out + 1, rowBytes);
         }
       } else {
         type = static_cast<int>(options.Filter);
@@ -174,8 +233,11 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
     }
   }
 
+  const int level = options.Level > 0                               ? options.Level
+                    : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel
+                                                                    : kLevel;
   const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(std::clamp(options.Level, 1, 12)));
+      libdeflate_alloc_compressor(std::clamp(level, 1, 12)));
   if (!compressor) return {};
 
   // Signature, header chunk, then one data chunk compressed straight into place.

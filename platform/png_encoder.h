@@ -8,12 +8,19 @@
 enum class TPngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 
 struct TPngOptions {
-  // Deflate effort, 1 (fastest) to 12 (smallest). 4 was chosen by measuring real photos and
-  // icons (bench/README.md): it halves the time of 6 for 2 % more bytes, still no more than
-  // the common tools write; level 1 adds 10 %, and 7 and above cost several times the time.
-  int Level = 4;
+  // Deflate effort, 1 (fastest) to 12 (smallest), or 0 for the effort chosen by the picture's
+  // size (kSmallPictureLevel up to kSmallPicturePixels pixels, else kLevel).
+  int Level = 0;
   TPngFilter Filter = TPngFilter::Adaptive;
 };
+
+// Chosen by measuring real photos, icons and drawings against the common tools' smallest
+// settings (bench/README.md). Large pictures: level 5 writes drawings 3 to 8 % smaller than 4 for
+// 7 % more time (6 to 9 write them larger again, at up to three times the time). Icons: level 9
+// takes 5 % off for a few milliseconds a set, which at their size is little.
+constexpr int kLevel = 5;
+constexpr int kSmallPictureLevel = 9;
+constexpr int kSmallPicturePixels = 256 * 256;
 
 // Encodes a picture as an 8-bit RGBA PNG with straight alpha. A premultiplied picture reads
 // back as exactly the premultiplied pixels it holds wherever any straight colour gives them;
