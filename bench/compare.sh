@@ -108,3 +108,57 @@ done
 /usr/bin/python3 "$here/summarize.py" "$results"
 /usr/bin/python3 "$here/quality.py" "$icon" "$work/out-icons-vantelo" "$(IFS=';'; echo "${icon_sizes[*]}")" \
   "$photo" "$work/out-launch-vantelo" "$(IFS=';'; echo "${launch_sizes[*]}")"
+
+# --- Platform icon sets: `vantelo-export everything` against @capacitor/assets (iOS + Android) ---
+# The same 1024 px icon. The peer comes from the npm registry, pinned: @capacitor/assets 3.0.5
+# with its sharp overridden to 0.33.5, the first whose libvips comes as a registry package rather
+# than a download at install. It writes into an existing native project, so each of its runs
+# first lays the two folders and the Android manifest it reads (a few small files, timed with
+# it). Vantelo is timed for everything (all four platform sets and the design's two) and for iOS
+# + Android alone, the peer's scope. PNG bytes count only PNG files, as above.
+peer="$here/peer-capacitor"
+platform_results="$work/platforms.txt"
+: >"$platform_results"
+if ! command -v npm >/dev/null; then "$root/dev.sh" install npm >&2 || true; fi
+if [ ! -x "$peer/node_modules/.bin/capacitor-assets" ] && command -v npm >/dev/null; then
+  mkdir -p "$peer"
+  cat >"$peer/package.json" <<'JSON'
+{
+  "name": "vantelo-bench-peer",
+  "private": true,
+  "dependencies": { "@capacitor/assets": "3.0.5" },
+  "overrides": { "sharp": "0.33.5" }
+}
+JSON
+  (cd "$peer" && npm install --no-audit --no-fund --no-package-lock --loglevel=error >&2) ||
+    echo "@capacitor/assets could not be installed (npm install failed, see above); only Vantelo is measured" >&2
+fi
+mkdir -p "$work/capacitor-input"
+cp "$icon" "$work/capacitor-input/icon-only.png"
+
+capacitor_job() {  # peer-folder: runs in the output folder, an empty native project
+  mkdir -p ios/App/App/Assets.xcassets/AppIcon.appiconset android/app/src/main/res
+  echo '{"images":[],"info":{"author":"xcode","version":1}}' \
+    >ios/App/App/Assets.xcassets/AppIcon.appiconset/Contents.json
+  printf '%s\n' '<?xml version="1.0" encoding="utf-8"?>' \
+    '<manifest xmlns:android="http://schemas.android.com/apk/res/android">' \
+    '<application android:icon="@mipmap/ic_launcher" android:roundIcon="@mipmap/ic_launcher_round" />' \
+    '</manifest>' >android/app/src/main/AndroidManifest.xml
+  "$1/node_modules/.bin/capacitor-assets" generate --ios --android --assetPath ../capacitor-input
+}
+vantelo_ios_android() {  # export source out
+  "$1" ios "$2" "$3/ios" --quiet && "$1" android "$2" "$3/android" --quiet
+}
+export -f capacitor_job vantelo_ios_android
+for run in $(seq "$runs"); do
+  echo "platform sets: run $run of $runs" >&2
+  results=$platform_results
+  out="$work/out-platforms"
+  measure vantelo-everything platforms "$out-vantelo" "$export" everything "$icon" "$out-vantelo" --quiet
+  measure vantelo-ios-android platforms "$out-vantelo2" bash -c \
+    'mkdir -p "$3/ios" "$3/android" && vantelo_ios_android "$@"' _ "$export" "$icon" "$out-vantelo2"
+  if [ -x "$peer/node_modules/.bin/capacitor-assets" ]; then
+    measure capacitor platforms "$out-capacitor" bash -c 'cd "$2" && capacitor_job "$1"' _ "$peer" "$out-capacitor"
+  fi
+done
+/usr/bin/python3 "$here/summarize_platforms.py" "$platform_results"

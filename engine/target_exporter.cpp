@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QPainterPath>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -63,6 +62,14 @@ class TControlRestore {
   float FWidth = 0, FHeight = 0;
 };
 
+// The side of the largest square, centred in a square of `size`, whose sides are `fraction`
+// of it at most, with a margin that is a whole number of pixels on every side.
+int SafeSquare(int size, double fraction) {
+  int side = int(std::floor(size * fraction + 1e-9));
+  if ((size - side) % 2 != 0) --side;
+  return std::max(side, 0);
+}
+
 QByteArray ReadWhole(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
@@ -72,12 +79,6 @@ QByteArray ReadWhole(const QString& fileName) {
 }
 
 }  // namespace
-
-int SafeSquare(int size, double fraction) {
-  int side = int(std::floor(size * fraction + 1e-9));
-  if ((size - side) % 2 != 0) --side;
-  return std::max(side, 0);
-}
 
 void TTargetExporter::SetOutputDir(const QString& value) {
   TIconConverter check;  // the converter's own test and message

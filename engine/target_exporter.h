@@ -19,11 +19,20 @@ class TBitmap;
 class TTargetExporter {
  public:
   TObject* Source() const { return FSource; }
-  void SetSource(TObject* source) { FSource = source; }  // not owned
+  void SetSource(TObject* source) {  // not owned
+    FSource = source;
+    FMade.clear();
+  }
   // The adaptive icon's background picture; none (the default) uses the background colour.
-  void SetBackgroundSource(const TBitmap* picture) { FBackgroundSource = picture; }  // not owned
+  void SetBackgroundSource(const TBitmap* picture) {  // not owned
+    FBackgroundSource = picture;
+    FMade.clear();
+  }
   const TTargetOptions& Options() const { return FOptions; }
-  void SetOptions(const TTargetOptions& options) { FOptions = options; }
+  void SetOptions(const TTargetOptions& options) {
+    FOptions = options;
+    FMade.clear();
+  }
   const QString& OutputDir() const { return FOutputDir; }
   // Raises "导出目录不存在" unless the text names an existing directory, as the converter does.
   void SetOutputDir(const QString& value);
@@ -53,10 +62,7 @@ class TTargetExporter {
   const TBitmap* FBackgroundSource = nullptr;
   TTargetOptions FOptions;
   QString FOutputDir;
-  // Pictures made during one Export, by size and look: a size that two files share is made once.
+  // Pictures made from the present source and options, by size and look: a picture that two
+  // files share is made once. Emptied whenever either changes, and after each Export.
   std::map<std::pair<int, TIconLook>, QImage> FMade;
 };
-
-// The side of the largest square, centred in a square of `size`, whose sides are `fraction`
-// of it at most, with a margin that is a whole number of pixels on every side.
-int SafeSquare(int size, double fraction);

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -17,6 +18,7 @@
 #include "engine/icon_files.h"
 #include "engine/target_exporter.h"
 #include "platform/bitmap.h"
+#include "platform/control.h"
 #include "platform/exception.h"
 
 namespace {
@@ -353,6 +355,50 @@ TEST_F(ExportTargetsTest, SafeZonesHoldTheSource) {
   }
   // The maskable square's corners lie within the circle of 40 % of the side.
   EXPECT_LE(std::hypot(144.0, 144.0), 0.4 * 512);
+}
+
+// A control that fills itself with one colour, as a drawing fills its rectangle.
+class TFill : public TControl {
+ protected:
+  void Paint(QPainter& painter) override {
+    painter.fillRect(QRectF(0, 0, Width(), Height()), QColor(255, 0, 0));
+  }
+};
+
+// A drawing is rendered afresh at each size and gets its alignment and size back, also when
+// the export fails.
+TEST_F(ExportTargetsTest, ADrawingIsRenderedAtEachSizeAndPutBack) {
+  TFill parent, drawing;
+  parent.SetBounds(0, 0, 300, 200);
+  drawing.SetParent(&parent);
+  drawing.SetAlign(TAlignLayout::Client);
+  const QSizeF before(drawing.Width(), drawing.Height());
+  FExporter.SetSource(&drawing);
+  FExporter.SetOptions({.Background = QColor(0, 0, 255)});
+  const QImage foreground = FExporter.Picture({162, TIconLook::Foreground, {}});
+  EXPECT_EQ(foreground.pixel(81, 81), qRgb(255, 0, 0));
+  EXPECT_EQ(qAlpha(foreground.pixel(31, 81)), 0);  // outside the 98 px safe square
+  EXPECT_EQ(QImage(FExporter.Picture({20, TIconLook::Opaque, {}})).size(), QSize(20, 20));
+
+  FSource.reset();
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    if (fail) {  // a folder in the way of the second file
+      QFile::remove(Path("apple-touch-icon.png"));
+      ASSERT_TRUE(QDir(FDir.path()).mkpath(QStringLiteral("apple-touch-icon.png")));
+    }
+    FExporter.SetOutputDir(FDir.path());
+    bool failed = false;
+    try {
+      FExporter.Export(TExportTarget::Web);
+    } catch (const Exception&) {
+      failed = true;
+    }
+    EXPECT_EQ(failed, fail);
+    EXPECT_EQ(drawing.Align(), TAlignLayout::Client);
+    EXPECT_EQ(QSizeF(drawing.Width(), drawing.Height()), before);
+  }
+  EXPECT_EQ(QImage(Path("icon-512.png")).pixel(256, 256), qRgb(255, 0, 0));
 }
 
 // A file that cannot be written ends the run there and keeps the files before it.
