@@ -12,6 +12,7 @@
 #include "platform/control.h"
 #include "platform/exception.h"
 #include "vector/component_helper.h"
+#include "vector/svg_image.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ const QString kUsage = QStringLiteral(
     "(all) into OUTPUT_DIR, an existing folder, as PNG files named \"W H.png\". A file of the\n"
     "same name is replaced.\n"
     "\n"
-    "SOURCE is a picture file, or a file of component text (a drawing whose text starts with\n"
-    "\"object\"), which is rendered afresh at every size.\n"
+    "SOURCE is a picture file, an SVG document (.svg or .svgz), or a file of component text (a\n"
+    "drawing whose text starts with \"object\"); SVG documents and drawings are rendered afresh\n"
+    "at every size.\n"
     "\n"
     "  --quiet  print nothing but errors (otherwise each file written, one per line)\n"
     "  --help   show this text\n"
@@ -138,6 +140,10 @@ int RunExportCommand(int argc, char** argv) {
         err << "vantelo-export: " << VectorFormatWrongText(e.Message()) << Qt::endl;
         return 1;
       }
+    } else if (IsSvgFile(command->Source)) {
+      auto svg = std::make_unique<TSvgImage>();
+      svg->LoadFromFile(command->Source);
+      source = std::move(svg);
     } else {
       auto bitmap = std::make_unique<TBitmap>();
       bitmap->LoadFromFile(command->Source);
