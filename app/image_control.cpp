@@ -11,6 +11,7 @@
 
 #include "app/dialogs.h"
 #include "app/error_box.h"
+#include "vector/svg_image.h"
 
 namespace {
 
@@ -35,11 +36,18 @@ constexpr TPictureFormat kPictureFormats[] = {
 };
 #endif
 
+// SVG documents are drawn by the program itself, so they are offered on every platform.
+constexpr TPictureFormat kSvgFormats[] = {
+    {".svg", "SVG Images"},
+    {".svgz", "SVG Images"},
+};
+
 std::vector<TPictureFormat> DecodableFormats() {
   const QList<QByteArray> decoders = QImageReader::supportedImageFormats();
   std::vector<TPictureFormat> formats;
   for (const TPictureFormat& format : kPictureFormats)
     if (decoders.contains(QByteArray(format.Extension + 1))) formats.push_back(format);
+  formats.insert(formats.end(), std::begin(kSvgFormats), std::end(kSvgFormats));
   return formats;
 }
 
@@ -48,6 +56,13 @@ std::vector<TPictureFormat> DecodableFormats() {
 TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
   setAcceptDrops(true);
   setAttribute(Qt::WA_Hover);
+}
+
+TImageControl::~TImageControl() = default;
+
+TObject* TImageControl::Source() {
+  if (FSvg) return FSvg.get();
+  return &FBitmap;
 }
 
 void TImageControl::SetPictureInset(int inset) {
@@ -88,7 +103,15 @@ bool TImageControl::ShowOpenDialog() {
 }
 
 void TImageControl::LoadFromFile(const QString& fileName) {
-  FBitmap.LoadFromFile(fileName);
+  // Either load leaves the box as it was when it fails.
+  if (IsSvgFile(fileName)) {
+    auto svg = std::make_unique<TSvgImage>();
+    svg->LoadFromFile(fileName);
+    FSvg = std::move(svg);
+  } else {
+    FBitmap.LoadFromFile(fileName);
+    FSvg.reset();
+  }
   BitmapChanged();
 }
 
@@ -105,11 +128,18 @@ void TImageControl::paintEvent(QPaintEvent*) {
   option.initFrom(this);
   option.rect = box;
   style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-  if (FBitmap.IsEmpty()) return;
 
   const QRectF area =
       QRectF(box).adjusted(FPictureInset, FPictureInset, -FPictureInset, -FPictureInset);
   if (area.isEmpty()) return;
+  if (FSvg) {
+    // Drawn at the box's size (and the screen's resolution), fitted and centred.
+    FSvg->SetBounds(0, 0, float(area.width()), float(area.height()));
+    painter.translate(area.topLeft());
+    FSvg->PaintTo(painter);
+    return;
+  }
+  if (FBitmap.IsEmpty()) return;
   QSizeF picture(FBitmap.Width(), FBitmap.Height());
   if (picture.width() > area.width() || picture.height() > area.height())
     picture.scale(area.size(), Qt::KeepAspectRatio);

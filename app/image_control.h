@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "platform/bitmap.h"
 
 class IDialogs;
 class QMimeData;
+class TSvgImage;
 
-// An image box: shows its bitmap fitted into a framed box and loads a new picture from a
+// An image box: shows its picture fitted into a framed box and loads a new picture from a
 // file chosen in the open-file dialog (a button's handler, or a click on the box) or dropped
-// on the box. The box keeps its designed proportions, centred in the widget; presses beside
-// it are left to the window.
+// on the box. The picture is a bitmap, or an SVG document drawn afresh at the box's size. The box
+// keeps its designed proportions, centred in the widget; presses beside it are left to the window.
 class TImageControl : public QWidget {
   Q_OBJECT
   // Distance between the box's frame and the picture; set by the style sheet.
@@ -20,17 +22,24 @@ class TImageControl : public QWidget {
 
  public:
   explicit TImageControl(QWidget* parent = nullptr);
+  ~TImageControl() override;
 
   void SetDialogs(IDialogs* dialogs) { FDialogs = dialogs; }
 
-  // The picture the box shows. After changing it in place, call BitmapChanged.
+  // The bitmap the box shows while no SVG document is loaded. After changing it in place,
+  // call BitmapChanged.
   TBitmap& Bitmap() { return FBitmap; }
   void BitmapChanged() { update(); }
+  // The SVG document the box shows, or null while it shows its bitmap.
+  TSvgImage* Svg() const { return FSvg.get(); }
+  // What an export converts: the SVG document's control if there is one, else the bitmap.
+  TObject* Source();
 
-  // Opens the open-file dialog for pictures; on OK decodes the chosen file into the bitmap.
-  // Returns false on cancel. A file that cannot be decoded raises "Loading bitmap failed
-  // (%s)." and leaves the picture as it was.
+  // Opens the open-file dialog for pictures; on OK loads the chosen file. Returns false on
+  // cancel. A file that cannot be loaded raises "Loading bitmap failed (%s)." and leaves the
+  // picture as it was.
   bool ShowOpenDialog();
+  // An SVG file (IsSvgFile) becomes the box's document; any other is decoded into the bitmap.
   void LoadFromFile(const QString& fileName);
 
   // The open-file dialog's filters: all known picture formats first, then one per format.
@@ -56,6 +65,7 @@ class TImageControl : public QWidget {
   QString DroppedPicture(const QMimeData* mime) const;
 
   TBitmap FBitmap;
+  std::unique_ptr<TSvgImage> FSvg;
   IDialogs* FDialogs = nullptr;
   int FPictureInset = 0;
   QSizeF FDesignSize{264, 264};

@@ -130,7 +130,7 @@ void TForm1::ExportBitmap(TImageControl& image, const QStringList& sizes, TResiz
   if (!FDialogs.SelectDirectory(kSelectDirectoryCaption, QString(), directory)) return;
   {
     TIconConverter converter;
-    converter.SetSource(&image.Bitmap());
+    converter.SetSource(image.Source());
     converter.SetOutputResolutions(TImageSizesHelper::Create(sizes));
     converter.SetOutputDir(directory);
     converter.SetResizeType(resizeType);

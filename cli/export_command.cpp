@@ -19,6 +19,7 @@
 #include "platform/exception.h"
 #include "platform/program_info.h"
 #include "vector/component_helper.h"
+#include "vector/svg_image.h"
 
 namespace {
 
@@ -40,8 +41,9 @@ const QString kUsage = QStringLiteral(
     "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE). everything writes all of\n"
     "them and the two sets above into sub-folders named after each.\n"
     "\n"
-    "SOURCE is a picture file, or a file of component text (a drawing whose text starts with\n"
-    "\"object\"), which is rendered afresh at every size.\n"
+    "SOURCE is a picture file, an SVG document (.svg or .svgz), or a file of component text (a\n"
+    "drawing whose text starts with \"object\"); SVG documents and drawings are rendered afresh\n"
+    "at every size.\n"
     "\n"
     "  --background COLOR        what transparency is flattened onto where a store wants opaque\n"
     "                            icons, and the adaptive icon's background: #RGB, #RRGGBB or a\n"
@@ -165,10 +167,11 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
   return command;
 }
 
-// Whether the source is an SVG document, which the hicolor tree also gets as its scalable
-// icon, copied as it is.
+// Whether the source is a plain SVG document, which the hicolor tree also gets as its
+// scalable icon, copied as it is (a compressed one is drawn, but not copied under a .svg name).
 bool IsSvgSource(const QString& fileName) {
-  return QFileInfo(fileName).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
+  return IsSvgFile(fileName) &&
+         QFileInfo(fileName).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
 }
 
 // Component text opens with an object block; anything else is taken for a picture.
@@ -231,6 +234,10 @@ int RunExportCommand(int argc, char** argv) {
         err << "vantelo-export: " << VectorFormatWrongText(e.Message()) << Qt::endl;
         return 1;
       }
+    } else if (IsSvgFile(command->Source)) {
+      auto svg = std::make_unique<TSvgImage>();
+      svg->LoadFromFile(command->Source);
+      source = std::move(svg);
     } else {
       auto bitmap = std::make_unique<TBitmap>();
       bitmap->LoadFromFile(command->Source);

@@ -6,7 +6,6 @@
 
 #include <libdeflate.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -18,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/exception.h"
@@ -209,6 +209,14 @@ QSizeF NaturalSizeOf(RsvgHandle* handle) {
   return {};
 }
 
+// The processor time of the whole process (the renderer's helper threads included), which
+// other programs on a busy machine do not stretch as they stretch the wall clock.
+double ProcessorMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Whether a natural size can be drawn: finite and positive, and not so lopsided that fitting
 // it within the canvas leaves its short side under two pixels.
 bool UsableNaturalSize(const QSizeF& size) {
@@ -304,19 +312,19 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool 
     // processor's caches, a filter whose reach is wider than the picture) is refused at a small
     // size, before a trial itself takes long. A pixel costs more on a large picture than on a
     // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
-    // foretells a 2048-pixel drawing to within a factor of 2.5. Each size is drawn twice and
-    // the quicker taken, the first drawing of all paying for the fonts.
+    // foretells a 2048-pixel drawing to within a factor of 2.5. The time is processor time;
+    // each size is drawn twice and the quicker taken, the first drawing of all paying for the
+    // fonts.
     const QRectF largest = FittedIn(document->Natural, 2048, 2048);
     double spent = 0;
     auto trial = [&](int side) {
       const QRectF fitted = FittedIn(document->Natural, side, side);
       double best = 0;
       for (int run = 0; run < 2; ++run) {
-        QElapsedTimer clock;
-        clock.start();
+        const double start = ProcessorMilliseconds();
         if (RenderDocument(*document, fitted, fitted.toAlignedRect()).isNull())
           RaiseLoadingBitmapFailed(name);
-        const double took = double(clock.nsecsElapsed()) / 1e6;
+        const double took = ProcessorMilliseconds() - start;
         spent += took;
         if (spent > MaxDrawMilliseconds) RaiseLoadingBitmapFailed(name);  // no need to go on
         best = run == 0 ? took : std::min(best, took);

@@ -19,6 +19,7 @@
 
 #include "app/image_control.h"
 #include "scripted_dialogs.h"
+#include "vector/svg_image.h"
 
 namespace {
 
@@ -35,6 +36,21 @@ class MainFormTest : public ::testing::Test {
 
   QStringList FilesIn(const QString& dir) const {
     return QDir(dir).entryList(QDir::Files, QDir::Name);
+  }
+
+  // Drags the files onto the box and, if it takes them, drops them there.
+  static bool Drop(TImageControl* box, const QStringList& files) {
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+    mime.setUrls(urls);
+    const QPointF at = box->BoxRect().center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &dropped);
+    return true;
   }
 
   TScriptedDialogs Dialogs;
@@ -154,23 +170,10 @@ TEST_F(MainFormTest, AClickOnTheBoxOrADroppedPictureFileLoadsIt) {
   QImage green(10, 10, QImage::Format_ARGB32);
   green.fill(Qt::green);
   ASSERT_TRUE(green.save(other, "PNG"));
-  auto drop = [&](const QStringList& files) {
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
-    mime.setUrls(urls);
-    const QPointF at = splash->BoxRect().center();
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(splash, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(splash, &dropped);
-    return true;
-  };
-  EXPECT_TRUE(drop({other, picture}));
+  EXPECT_TRUE(Drop(splash, {other, picture}));
   EXPECT_EQ(splash->Bitmap().Width(), 10);
   // A file of no known picture format is not taken.
-  EXPECT_FALSE(drop({Out.filePath(QStringLiteral("notes.txt"))}));
+  EXPECT_FALSE(Drop(splash, {Out.filePath(QStringLiteral("notes.txt"))}));
   EXPECT_EQ(splash->Bitmap().Width(), 10);
   EXPECT_TRUE(Dialogs.Boxes.isEmpty());
 }
@@ -270,6 +273,117 @@ TEST_F(MainFormTest, ABackgroundPressWithAnyButtonDragsTheWindow) {
 TEST_F(MainFormTest, WindowHasItsDesignedSize) {
   EXPECT_EQ(Form.size(), QSize(987, 623));
   EXPECT_EQ(Form.windowTitle(), QStringLiteral("Vantelo"));
+}
+
+// SVG documents as the page's source: loaded by the Load button, a click or a drop, shown at
+// the box's size, exported afresh at every size, and refused like any bad picture.
+class SvgSourceTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Out.isValid());
+    // A wide document: blue, with a red bar across its middle.
+    Document = Write("wide.svg",
+                     "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+                     "<rect width='200' height='100' fill='#00f'/>"
+                     "<rect y='40' width='200' height='20' fill='#f00'/></svg>");
+  }
+
+  QString Write(const char* name, const QByteArray& bytes) {
+    const QString path = Out.filePath(QLatin1String(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  QString Document;
+};
+
+TEST_F(SvgSourceTest, LoadedByTheButtonAndExportedAtEverySize) {
+  auto* icon = Child<TImageControl>("IconImage");
+  auto* splash = Child<TImageControl>("SplashImage");
+  Dialogs.Files.push_back(Document);
+  Click("LoadIconButton");
+  EXPECT_TRUE(Dialogs.FileFilters.first().contains(QStringLiteral("SVG Images (*.svg)")));
+  EXPECT_TRUE(Dialogs.FileFilters.first().first().contains(QStringLiteral("*.svgz")));
+  ASSERT_NE(icon->Svg(), nullptr);
+  EXPECT_EQ(icon->Svg()->NaturalSize(), QSizeF(200, 100));
+  Dialogs.Files.push_back(Document);
+  Click("LoadSplashButton");
+  ASSERT_NE(splash->Svg(), nullptr);
+
+  const QString icons = QDir(Out.path()).filePath(QStringLiteral("icons"));
+  const QString launch = QDir(Out.path()).filePath(QStringLiteral("launch"));
+  ASSERT_TRUE(QDir().mkpath(icons) && QDir().mkpath(launch));
+  Dialogs.Directories = {icons, launch};
+  Click("SaveIconButton");
+  Click("SaveSplashButton");
+  EXPECT_EQ(Dialogs.Boxes, (QStringList{QStringLiteral("message: Success"),
+                                        QStringLiteral("message: 保存成功!")}));
+  EXPECT_EQ(QDir(icons).entryList(QDir::Files).size(), 19);
+  EXPECT_EQ(QDir(launch).entryList(QDir::Files).size(), 18);
+
+  // The icon is fitted with transparent bands; the launch image covered and cut, the red bar
+  // across its middle at the full resolution of the size.
+  const QImage icon180(QDir(icons).filePath(QStringLiteral("180 180.png")));
+  EXPECT_EQ(qAlpha(icon180.pixel(90, 44)), 0);
+  EXPECT_EQ(icon180.pixel(90, 46), 0xFF0000FFu);
+  EXPECT_EQ(icon180.pixel(90, 90), 0xFFFF0000u);
+  const QImage large(QDir(launch).filePath(QStringLiteral("2048 1536.png")));
+  ASSERT_EQ(large.size(), QSize(2048, 1536));
+  EXPECT_EQ(large.pixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(large.pixel(1024, 768 - 153), 0xFFFF0000u);  // the bar is 307 rows high
+  EXPECT_EQ(large.pixel(1024, 768 - 155), 0xFF0000FFu);
+}
+
+TEST_F(SvgSourceTest, ClickAndDropLoadItAndTheBoxDrawsItAtItsSize) {
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  auto* splash = Child<TImageControl>("SplashImage");
+  Dialogs.Files.push_back(Document);
+  QTest::mouseClick(splash, Qt::LeftButton, {}, splash->BoxRect().center());
+  ASSERT_NE(splash->Svg(), nullptr);
+
+  auto* icon = Child<TImageControl>("IconImage");
+  EXPECT_TRUE(Drop(icon, {Document}));
+  ASSERT_NE(icon->Svg(), nullptr);
+  // Shown at the box's size: the red bar is a fifth of the drawn height, sharp.
+  const QImage shown = icon->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect box = icon->BoxRect();
+  int red = 0;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const QRgb p = shown.pixel(box.center().x(), y);
+    if (qRed(p) > 250 && qBlue(p) < 5) ++red;
+  }
+  EXPECT_NEAR(red, (box.width() - 2 * icon->PictureInset()) / 10.0, 2);
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty());
+}
+
+TEST_F(SvgSourceTest, RefusedDocumentKeepsThePicture) {
+  auto* icon = Child<TImageControl>("IconImage");
+  const QImage sample = icon->Bitmap().Image();
+  const QString bad = Write("bad.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='0'/>");
+  Dialogs.Files.push_back(bad);
+  Click("LoadIconButton");
+  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("error: Loading bitmap failed (") + bad +
+                                       QStringLiteral(").")});
+  EXPECT_EQ(icon->Svg(), nullptr);
+  EXPECT_EQ(icon->Bitmap().Image(), sample);
+
+  // An SVG document in place stays when the next file is refused, and goes when a bitmap
+  // replaces it.
+  Dialogs.Files.push_back(Document);
+  Click("LoadIconButton");
+  Dialogs.Files.push_back(bad);
+  Click("LoadIconButton");
+  ASSERT_NE(icon->Svg(), nullptr);
+  EXPECT_EQ(icon->Svg()->NaturalSize(), QSizeF(200, 100));
+  const QString png = QDir(Out.path()).filePath(QStringLiteral("small.png"));
+  QImage(8, 8, QImage::Format_ARGB32).save(png);
+  Dialogs.Files.push_back(png);
+  Click("LoadIconButton");
+  EXPECT_EQ(icon->Svg(), nullptr);
+  EXPECT_EQ(icon->Bitmap().Width(), 8);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/exception.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
+#include "vector/svg_image.h"
 
 namespace {
 
@@ -89,7 +90,14 @@ TEST_F(ExportCommandTest, EachSetPrintsItsFilesInListOrder) {
 TEST_F(ExportCommandTest, WritesWhatTheConverterWrites) {
   RegisterVectorClasses();
   const QString drawingFile = QStringLiteral(VANTELO_SAMPLE_DRAWING);
-  for (const QString& sourceFile : {Picture(), drawingFile}) {
+  const QString svgFile = FDir.filePath(QStringLiteral("source.SVG"));
+  QFile svgText(svgFile);
+  ASSERT_TRUE(svgText.open(QIODevice::WriteOnly));
+  svgText.write(
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 20'>"
+      "<circle cx='10' cy='10' r='8' fill='#e63946' stroke='#1d3557'/></svg>");
+  svgText.close();
+  for (const QString& sourceFile : {Picture(), drawingFile, svgFile}) {
     SCOPED_TRACE(sourceFile.toStdString());
     QDir(Out()).removeRecursively();
     QDir().mkpath(Out());
@@ -99,6 +107,10 @@ TEST_F(ExportCommandTest, WritesWhatTheConverterWrites) {
       QFile text(drawingFile);
       ASSERT_TRUE(text.open(QIODevice::ReadOnly));
       source = TComponentHelper::CreateFromDfmString(QString::fromUtf8(text.readAll()));
+    } else if (IsSvgFile(sourceFile)) {
+      auto svg = std::make_unique<TSvgImage>();
+      svg->LoadFromFile(sourceFile);
+      source = std::move(svg);
     } else {
       auto bitmap = std::make_unique<TBitmap>();
       bitmap->LoadFromFile(Picture());
@@ -204,8 +216,10 @@ TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
   const QString missing = FDir.filePath(QStringLiteral("missing.png"));
   const QString badDrawing = FDir.filePath(QStringLiteral("bad.txt"));
   const QString timerDrawing = FDir.filePath(QStringLiteral("timer.txt"));
+  const QString badSvg = FDir.filePath(QStringLiteral("bad.svgz"));
   for (const auto& [file, text] : {std::pair{badDrawing, "object Root: TLayout\n  Width = \nend\n"},
-                                   std::pair{timerDrawing, "object T: TTimer\nend\n"}}) {
+                                   std::pair{timerDrawing, "object T: TTimer\nend\n"},
+                                   std::pair{badSvg, "\x1f\x8b not really compressed"}}) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
@@ -219,6 +233,8 @@ TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
        QStringLiteral("矢量图形格式不正确.") + LoaderMessage(badDrawing)},
       {{QStringLiteral("icons"), timerDrawing, Out()},
        QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
+      {{QStringLiteral("all"), badSvg, Out()},
+       QStringLiteral("Loading bitmap failed (%1).").arg(badSvg)},
   };
   for (const TCase& c : cases) {
     const TRun run = RunExport(c.Args);
