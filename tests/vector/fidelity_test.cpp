@@ -41,12 +41,13 @@ TEST_P(Fidelity, ConvertedIconDrawsAsItsSvg) {
     QImage diff;
     const int differing =
         CountDifferingPixels(actual, expected, 8, &diff, QImage::Format_ARGB32_Premultiplied);
-    if (differing > 0) {
+    // A few edge pixels may round the other way; no more than 0.5 % of the picture.
+    const int allowed = size * size / 200;
+    if (differing > allowed) {
       actual.save(QDir::current().filePath(QStringLiteral("%1.%2.actual.png").arg(name).arg(size)));
       diff.save(QDir::current().filePath(QStringLiteral("%1.%2.diff.png").arg(name).arg(size)));
     }
-    // A few edge pixels may round the other way; no more than 0.5 % of the picture.
-    EXPECT_LE(differing, size * size / 200) << "pixels differ by more than 8/255";
+    EXPECT_LE(differing, allowed) << "pixels differ by more than 8/255";
   }
 }
 
