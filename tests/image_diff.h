@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 
-// Compares two pictures of the same size channel by channel. Returns how many pixels differ
-// by more than tolerance in any channel, and marks them red on black in diff when given.
+// Compares two pictures of the same size channel by channel, in format (straight alpha
+// unless asked; premultiplied weighs colours under little alpha little). Returns how many pixels
+// differ by more than tolerance in any channel, and marks them red on black in diff when given.
 inline int CountDifferingPixels(const QImage& actual, const QImage& expected, int tolerance,
-                                QImage* diff = nullptr) {
-  const QImage a = actual.convertToFormat(QImage::Format_ARGB32);
-  const QImage e = expected.convertToFormat(QImage::Format_ARGB32);
+                                QImage* diff = nullptr,
+                                QImage::Format format = QImage::Format_ARGB32) {
+  const QImage a = actual.convertToFormat(format);
+  const QImage e = expected.convertToFormat(format);
   if (diff) {
     *diff = QImage(a.size(), QImage::Format_ARGB32);
     diff->fill(Qt::black);
