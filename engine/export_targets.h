@@ -19,7 +19,8 @@ enum class TIconLook {
   Background,   // adaptive layer: the background picture cut to cover the square
   Monochrome,   // Foreground's shape in white; the launcher tints it by its alpha alone
   Legacy,       // the launcher's visible 72/108 of both layers, full bleed and opaque
-  LegacyRound,  // Legacy inside the inscribed circle, transparent outside it
+  LegacyRound,  // as Legacy, with the source in the square that fits in the inscribed circle,
+                // and transparent outside that circle
   Maskable,     // the background colour with the source inside the square that fits in the
                 // centred circle of 80 % of the side, the part every mask keeps
 };

@@ -14,8 +14,9 @@ class TBitmap;
 
 // Writes the files that PlanTarget lists for a target, from one source picture (a TBitmap,
 // resampled from the full source for every size, or a TControl, rendered afresh at each).
-// Files are written in plan order, each safely beside its target and renamed over it; a
-// failure ends the run at that file and leaves the files before it.
+// The pictures are made on the calling thread, the files encoded on all cores and written in
+// plan order, each safely beside its target and renamed over it; a failure ends the run at
+// that file and leaves the files before it.
 class TTargetExporter {
  public:
   TObject* Source() const { return FSource; }

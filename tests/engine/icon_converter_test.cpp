@@ -171,10 +171,11 @@ TEST_F(TIconConverterTest, CutKeepsTheCentredRectangleOfTheScaledBitmap) {
 }
 
 // Resize keeps the scaled picture at its exact size, so bringing a source to the rounded cover
-// size could leave the last kept row or column partly transparent (a 1920 x 1080 picture cut
-// to 320 x 480 covers 479.81 rows). Cut covers the size: an opaque picture stays opaque.
+// size could leave the last kept row or column partly transparent (a 16:9 picture cut to
+// 320 x 480 covers 479.81 rows). Cut covers the size: an opaque picture stays opaque. (Where
+// the edges fall depends only on the proportions, so a small 16:9 source stands for a photo.)
 TEST_F(TIconConverterTest, CutOfAnOpaquePictureIsOpaqueAtEveryLaunchSize) {
-  for (const QSize from : {QSize(1920, 1080), QSize(1001, 750)}) {
+  for (const QSize from : {QSize(192, 108), QSize(1001, 750)}) {
     QImage image(from, QImage::Format_ARGB32);
     image.fill(0xFF208040);
     TBitmap source;
@@ -184,8 +185,10 @@ TEST_F(TIconConverterTest, CutOfAnOpaquePictureIsOpaqueAtEveryLaunchSize) {
                                       << size.ToString().toStdString());
       const auto cut = TIconConverter::ResizeAndCut(source, size.Width, size.Height);
       int translucent = 0;
-      for (int y = 0; y < cut->Height(); ++y)
-        for (int x = 0; x < cut->Width(); ++x) translucent += Px(cut->Image(), x, y) >> 24 != 255;
+      for (int y = 0; y < cut->Height(); ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(cut->Image().constScanLine(y));
+        for (int x = 0; x < cut->Width(); ++x) translucent += line[x] >> 24 != 255;
+      }
       EXPECT_EQ(translucent, 0);
     }
   }
