@@ -161,45 +161,11 @@ def arc_to_cubics(p0, p1, rx, ry, angle, large, sweep):
     return out
 
 
-def cubic_extremes(p0, p1, p2, p3):
-    """Parameter values in (0, 1) where one coordinate of a cubic segment turns."""
-    a = -p0 + 3 * p1 - 3 * p2 + p3
-    b = 2 * (p0 - 2 * p1 + p2)
-    c = p1 - p0
-    ts = []
-    if abs(a) < 1e-12:
-        if abs(b) > 1e-12:
-            ts.append(-c / b)
-    else:
-        disc = b * b - 4 * a * c
-        if disc >= 0:
-            r = math.sqrt(disc)
-            ts += [(-b + r) / (2 * a), (-b - r) / (2 * a)]
-    return [t for t in ts if 0 < t < 1]
-
-
 def bounds(points):
-    xs, ys = [], []
-    cur = (0.0, 0.0)
-    i = 0
-    while i < len(points):
-        kind, x, y = points[i]
-        if kind == CURVE:
-            (_, x1, y1), (_, x2, y2), (_, x3, y3) = points[i:i + 3]
-            for axis, vals in ((0, (cur[0], x1, x2, x3)), (1, (cur[1], y1, y2, y3))):
-                for t in cubic_extremes(*vals):
-                    v = ((1 - t) ** 3 * vals[0] + 3 * (1 - t) ** 2 * t * vals[1]
-                         + 3 * (1 - t) * t * t * vals[2] + t ** 3 * vals[3])
-                    (xs if axis == 0 else ys).append(v)
-            xs.append(x3)
-            ys.append(y3)
-            cur = (x3, y3)
-            i += 3
-            continue
-        xs.append(x)
-        ys.append(y)
-        cur = (x, y)
-        i += 1
+    """The box that the program places an outline by: every point but Close records, the
+    control points of curves included."""
+    xs = [x for kind, x, _ in points if kind != CLOSE]
+    ys = [y for kind, _, y in points if kind != CLOSE]
     return min(xs), min(ys), max(xs), max(ys)
 
 

@@ -80,6 +80,17 @@ class TBounds : public TPersistent {
   float FLeft = 0, FTop = 0, FRight = 0, FBottom = 0;
 };
 
+// The touch gestures a control answers to; a still picture shows none.
+class TTouchManager : public TPersistent {
+ public:
+  QString ClassName() const override { return QStringLiteral("TTouchManager"); }
+  uint32_t InteractiveGestures() const { return FInteractiveGestures; }
+  void SetInteractiveGestures(uint32_t value) { FInteractiveGestures = value; }
+
+ private:
+  uint32_t FInteractiveGestures = 0;
+};
+
 // A visual object with a place, a size and an alignment in its parent. Painting and layout
 // are separate: Realign works out the children's geometry, PaintTo only draws.
 class TControl : public TFmxObject {
@@ -140,8 +151,8 @@ class TControl : public TFmxObject {
   void SetTabOrder(int value) { FTabOrder = value; }
 
   // What the platform writes for a control that a still picture does not show (focus,
-  // hints, dragging, the mouse cursor, touch, anchoring to a resized form, tags): kept as
-  // read, never drawn.
+  // hints, dragging, the mouse cursor, touch and gestures, anchoring to a resized form,
+  // tags): kept as read, never drawn.
   struct TInteraction {
     uint32_t Anchors = 0x3;  // a set of TAnchorKind: left and top
     bool CanFocus = false, CanParentFocus = false, TabStop = true;
@@ -150,6 +161,7 @@ class TControl : public TFmxObject {
     float DisabledOpacity = 0.6f;
     QString Hint, StyleName;
     TBounds TouchTargetExpansion;
+    TTouchManager Touch;
   };
   TInteraction& Interaction() { return FInteraction; }
   const TInteraction& Interaction() const { return FInteraction; }

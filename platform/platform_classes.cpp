@@ -62,6 +62,10 @@ const TEnumInfo AnchorKindInfo{
     QStringLiteral("TAnchorKind"), {u"Left"_qs, u"Top"_qs, u"Right"_qs, u"Bottom"_qs}, u"ak"_qs};
 const TEnumInfo DragModeInfo{
     QStringLiteral("TDragMode"), {u"Manual"_qs, u"Automatic"_qs}, u"dm"_qs};
+const TEnumInfo InteractiveGestureInfo{QStringLiteral("TInteractiveGesture"),
+                                       {u"Zoom"_qs, u"Pan"_qs, u"Rotate"_qs, u"TwoFingerTap"_qs,
+                                        u"PressAndTap"_qs, u"LongTap"_qs, u"DoubleTap"_qs},
+                                       u"ig"_qs};
 const TEnumInfo CursorInfo{
     QStringLiteral("TCursor"),
     {u"Default"_qs, u"None"_qs,      u"Arrow"_qs,   u"Cross"_qs,    u"IBeam"_qs,
@@ -87,9 +91,9 @@ TPropInfo Kept(QString name, V TControl::TInteraction::*field, const TEnumInfo* 
     TPropInfo p{std::move(name), TPropKind::String};
     p.SetString = [of](TObject& o, const QString& v) { of(o) = v; };
     return p;
-  } else if constexpr (std::is_same_v<V, TBounds>) {
+  } else if constexpr (std::is_base_of_v<TPersistent, V>) {
     TPropInfo p{std::move(name), TPropKind::Object};
-    p.ObjectClass = []() -> const TClass& { return ClassOf<TBounds>(); };
+    p.ObjectClass = []() -> const TClass& { return ClassOf<V>(); };
     p.GetObject = [of](TObject& o) -> TObject& { return of(o); };
     return p;
   } else {
@@ -185,6 +189,7 @@ const TClass& ClassOf<TControl>() {
           P::Integer(u"TabOrder"_qs, &TControl::SetTabOrder),
           Kept(u"TabStop"_qs, &TControl::TInteraction::TabStop),
           Kept(u"Tag"_qs, &TControl::TInteraction::Tag),
+          Kept(u"Touch"_qs, &TControl::TInteraction::Touch),
           Kept(u"TouchTargetExpansion"_qs, &TControl::TInteraction::TouchTargetExpansion),
           P::Boolean(u"Visible"_qs, &TControl::SetVisible),
           SizeSide(u"Width"_qs, &TControlSize::SetWidth),
@@ -361,6 +366,13 @@ const TClass& ClassOf<TControlSize>() {
                            P::Float(u"Height"_qs, &TControlSize::SetHeight),
                            P::Boolean(u"PlatformDefault"_qs, &TControlSize::SetPlatformDefault),
                        });
+}
+
+template <>
+const TClass& ClassOf<TTouchManager>() {
+  return DescribePersistent<TTouchManager>(
+      u"TTouchManager", {P::Set(u"InteractiveGestures"_qs, InteractiveGestureInfo,
+                                &TTouchManager::SetInteractiveGestures)});
 }
 
 template <>

@@ -52,8 +52,9 @@ QPainterPath ToPainterPath(const Outline& outline) {
   return path;
 }
 
+// The box the program places an outline by: every point, control points included.
 QRectF Bounds(const Outline& outline) {
-  return ToPainterPath(outline).boundingRect();
+  return ToPainterPath(outline).controlPointRect();
 }
 
 Outline Mapped(const Outline& outline, const QTransform& t) {
@@ -550,7 +551,7 @@ QImage Preview(const QStringList& text, const std::vector<Shape>& shapes, int pi
     const QPainterPath path = Decode(QByteArray::fromHex(hex.chopped(1)));
     const Shape& s = shapes[shape++];
     painter.setBrush(QColor::fromRgba(ColorOf(s.Color)));
-    painter.drawPath(FitTransform(path.boundingRect(), s.Box()).map(path));
+    painter.drawPath(FitTransform(path.controlPointRect(), s.Box()).map(path));
   }
   return image;
 }

@@ -70,6 +70,7 @@ TEST_F(DrawnProperties, EveryControlReadsThePlatformsPropertiesAndTurnsAboutItsC
     CanFocus = True
     CanParentFocus = True
     DisabledOpacity = 0.400000005960464500
+    Touch.InteractiveGestures = [Pan, LongTap, igDoubleTap]
     TouchTargetExpansion.Left = 6.000000000000000000
     Tag = 3
     Margins.Left = 1.000000000000000000
