@@ -174,11 +174,16 @@ bool IsSvgSource(const QString& fileName) {
          QFileInfo(fileName).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
 }
 
-// Component text opens with an object block; anything else is taken for a picture.
+// Component text opens with a block header ("object", or "inherited" or "inline" in text cut
+// from a derived form); anything else is taken for a picture.
 bool IsComponentText(const QByteArray& head) {
   QByteArray text = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
-  text = text.trimmed().left(7).toLower();
-  return text.startsWith("object") && (text.size() == 6 || QChar(text[6]).isSpace());
+  text = text.trimmed().left(10).toLower();
+  for (const QByteArrayView word :
+       {QByteArrayView("object"), QByteArrayView("inherited"), QByteArrayView("inline")})
+    if (text.startsWith(word) && (text.size() == word.size() || QChar(text[word.size()]).isSpace()))
+      return true;
+  return false;
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ QImage TTargetExporter::Fitted(int width, int height) {
   if (const auto* bitmap = dynamic_cast<const TBitmap*>(FSource)) {
     // Every size from the full source, so that no size inherits another's blur.
     TBitmap fitted;
-    fitted.SetResizedPart(*bitmap, width, height, QRect(0, 0, width, height));
+    fitted.SetImage(bitmap->Image());  // shares the source's pixels; Resize reads them
+    fitted.Resize(width, height);
     return fitted.Image();
   }
   auto& control = dynamic_cast<TControl&>(*FSource);

@@ -216,9 +216,11 @@ TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
   const QString missing = FDir.filePath(QStringLiteral("missing.png"));
   const QString badDrawing = FDir.filePath(QStringLiteral("bad.txt"));
   const QString timerDrawing = FDir.filePath(QStringLiteral("timer.txt"));
+  const QString inheritedTimer = FDir.filePath(QStringLiteral("inherited.txt"));
   const QString badSvg = FDir.filePath(QStringLiteral("bad.svgz"));
   for (const auto& [file, text] : {std::pair{badDrawing, "object Root: TLayout\n  Width = \nend\n"},
                                    std::pair{timerDrawing, "object T: TTimer\nend\n"},
+                                   std::pair{inheritedTimer, "inherited T: TTimer\nend\n"},
                                    std::pair{badSvg, "\x1f\x8b not really compressed"}}) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -232,6 +234,9 @@ TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
       {{QStringLiteral("launch"), badDrawing, Out()},
        QStringLiteral("矢量图形格式不正确.") + LoaderMessage(badDrawing)},
       {{QStringLiteral("icons"), timerDrawing, Out()},
+       QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
+      // read as a drawing too, not taken for a picture
+      {{QStringLiteral("icons"), inheritedTimer, Out()},
        QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
       {{QStringLiteral("all"), badSvg, Out()},
        QStringLiteral("Loading bitmap failed (%1).").arg(badSvg)},
