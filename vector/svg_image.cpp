@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/exception.h"
@@ -258,6 +259,54 @@ QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewpo
   return drawn ? image : QImage();
 }
 
+// Whether the document draws at the largest output size within the bound (see below).
+bool DrawsInTime(const TSvgImage::TDocument& document) {
+  // Drawing time grows with the area drawn. Trial drawings at small sizes give its fixed and
+  // its per-pixel part, and a document that would take longer than the bound at the largest
+  // output size is refused now, not halfway through an export. The sizes grow step by step,
+  // so that a document whose cost grows faster than its area (layers that no longer fit the
+  // processor's caches, a filter whose reach is wider than the picture) is refused at a small
+  // size, before a trial itself takes long. A pixel costs more on a large picture than on a
+  // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
+  // foretells a 2048-pixel drawing to within a factor of 2.5. The time is processor time;
+  // each size is drawn twice and the quicker taken, the first drawing of all paying for the
+  // fonts.
+  const QRectF largest = FittedIn(document.Natural, 2048, 2048);
+  double spent = 0;
+  // The time of a drawing at `side` and its area, or nothing when it failed or the trials
+  // have taken too long already.
+  auto trial = [&](int side) -> std::optional<std::pair<double, double>> {
+    const QRectF fitted = FittedIn(document.Natural, side, side);
+    double best = 0;
+    for (int run = 0; run < 2; ++run) {
+      const double start = ProcessorMilliseconds();
+      if (RenderDocument(document, fitted, fitted.toAlignedRect()).isNull()) return {};
+      const double took = ProcessorMilliseconds() - start;
+      spent += took;
+      if (spent > TSvgImage::MaxDrawMilliseconds) return {};  // no need to go on
+      best = run == 0 ? took : std::min(best, took);
+    }
+    return std::pair(best, fitted.width() * fitted.height());
+  };
+  const auto fixed = trial(32);
+  if (!fixed) return false;
+  const auto [fixedMs, fixedArea] = *fixed;
+  const struct {
+    int Side;
+    double Factor;
+  } steps[] = {{64, 1}, {128, 1}, {512, 2.5}};
+  for (const auto& step : steps) {
+    const auto measured = trial(step.Side);
+    if (!measured) return false;
+    const auto [ms, area] = *measured;
+    const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, area - fixedArea));
+    if (fixedMs + step.Factor * perPixel * largest.width() * largest.height() >
+        TSvgImage::MaxDrawMilliseconds)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsSvgFile(const QString& fileName) {
@@ -280,12 +329,12 @@ QRectF TSvgImage::FittedRect(double width, double height) const {
 
 void TSvgImage::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
-    RaiseLoadingBitmapFailed(fileName);
-  LoadFromData(file.readAll(), fileName);
+  if (!file.open(QIODevice::ReadOnly)) RaiseLoadingBitmapFailed(fileName);
+  // Read up to just past the bound: a device or pipe named like a document reports no size.
+  LoadFromData(file.read(MaxFileBytes + 1), fileName);
 }
 
-void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool checkTime) {
+void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name) {
   if (bytes.size() > MaxFileBytes) RaiseLoadingBitmapFailed(name);
   QByteArray text = bytes;
   if (bytes.startsWith("\x1f\x8b")) text = Inflate(bytes);
@@ -304,46 +353,7 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool 
   document->Natural = NaturalSizeOf(document->Handle);
   if (!UsableNaturalSize(document->Natural)) RaiseLoadingBitmapFailed(name);
 
-  if (checkTime) {
-    // Drawing time grows with the area drawn. Trial drawings at small sizes give its fixed and
-    // its per-pixel part, and a document that would take longer than the bound at the largest
-    // output size is refused now, not halfway through an export. The sizes grow step by step,
-    // so that a document whose cost grows faster than its area (layers that no longer fit the
-    // processor's caches, a filter whose reach is wider than the picture) is refused at a small
-    // size, before a trial itself takes long. A pixel costs more on a large picture than on a
-    // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
-    // foretells a 2048-pixel drawing to within a factor of 2.5. The time is processor time;
-    // each size is drawn twice and the quicker taken, the first drawing of all paying for the
-    // fonts.
-    const QRectF largest = FittedIn(document->Natural, 2048, 2048);
-    double spent = 0;
-    auto trial = [&](int side) {
-      const QRectF fitted = FittedIn(document->Natural, side, side);
-      double best = 0;
-      for (int run = 0; run < 2; ++run) {
-        const double start = ProcessorMilliseconds();
-        if (RenderDocument(*document, fitted, fitted.toAlignedRect()).isNull())
-          RaiseLoadingBitmapFailed(name);
-        const double took = ProcessorMilliseconds() - start;
-        spent += took;
-        if (spent > MaxDrawMilliseconds) RaiseLoadingBitmapFailed(name);  // no need to go on
-        best = run == 0 ? took : std::min(best, took);
-      }
-      return std::pair(best, fitted.width() * fitted.height());
-    };
-    const auto [fixedMs, fixedArea] = trial(32);
-    const struct {
-      int Side;
-      double Factor;
-    } steps[] = {{64, 1}, {128, 1}, {512, 2.5}};
-    for (const auto& step : steps) {
-      const auto [ms, area] = trial(step.Side);
-      const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, area - fixedArea));
-      if (fixedMs + step.Factor * perPixel * largest.width() * largest.height() >
-          MaxDrawMilliseconds)
-        RaiseLoadingBitmapFailed(name);
-    }
-  }
+  if (!DrawsInTime(*document)) RaiseLoadingBitmapFailed(name);
 
   FDocument = std::move(document);
   FCache = {};
@@ -354,11 +364,6 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool 
       natural.width() <= TBitmap::MaxCanvasSide && natural.height() <= TBitmap::MaxCanvasSide;
   SetBounds(Position().X(), Position().Y(), float(fits ? natural.width() : start.width()),
             float(fits ? natural.height() : start.height()));
-}
-
-QImage TSvgImage::Render(const QRectF& viewport, const QRect& area) const {
-  if (!FDocument || area.isEmpty()) return {};
-  return RenderDocument(*FDocument, viewport, area);
 }
 
 void TSvgImage::Paint(QPainter& painter) {
