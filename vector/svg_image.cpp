@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -241,9 +242,13 @@ QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewpo
   if (image.isNull()) throw EOutOfMemory(QStringLiteral("Out of memory"));
   image.fill(Qt::transparent);
   // The renderer's pixel format is the same premultiplied 32-bit word as the picture's.
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine()));
-  cairo_t* cr = cairo_create(surface);
+  const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
+                                          image.height(), int(image.bytesPerLine())),
+      &cairo_surface_destroy);
+  const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
+                                                                   &cairo_destroy);
+  cairo_t* cr = context.get();
   // The natural rectangle scaled onto the viewport: the same drawing as the reference
   // renderer's command line makes at that size and offset.
   const QSizeF natural = document.Natural;
@@ -253,9 +258,7 @@ QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewpo
   GError* error = nullptr;
   const bool drawn = rsvg_handle_render_document(document.Handle, cr, &whole, &error);
   if (error) g_error_free(error);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  cairo_surface_flush(surface.get());
   return drawn ? image : QImage();
 }
 
