@@ -372,9 +372,12 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name) {
 void TSvgImage::Paint(QPainter& painter) {
   const QRectF fitted = FittedRect(Width(), Height());
   if (fitted.isEmpty()) return;
-  const QTransform transform = painter.deviceTransform();
+  // From local units to the device's pixels. The world transform leaves out any offset that
+  // the painter adds by itself (a widget's place in its window), so drawing back with an
+  // identity world transform lands where the painter would have put the document.
   QPaintDevice* device = painter.device();
   const double dpr = device ? device->devicePixelRatioF() : 1.0;
+  const QTransform transform = painter.worldTransform() * QTransform::fromScale(dpr, dpr);
 
   auto picture = [this](const QRectF& viewport, const QRect& area) {
     if (FCache.Document != FDocument.get() || FCache.Viewport != viewport || FCache.Area != area) {
