@@ -12,6 +12,7 @@ SIZES are "W H" texts joined by ";", in list order. The geometry is the program'
 document has its limiting side exact and the other side and the offsets rounded (ties to
 even); Cut scales the drawing's present proportions (what the size before left) to cover.
 """
+import gzip
 import re
 import shlex
 import sys
@@ -22,7 +23,11 @@ UNITS = {"": 1, "px": 1, "pt": 4 / 3, "pc": 16, "in": 96, "cm": 96 / 2.54, "mm":
 
 def natural_size(path):
     """Width and height in pixels, or the view box's where those are missing or relative."""
-    root = ET.parse(path).getroot()
+    with open(path, "rb") as file:
+        data = file.read()
+    if data[:2] == b"\x1f\x8b":
+        data = gzip.decompress(data)
+    root = ET.fromstring(data)
 
     def length(text):
         m = re.fullmatch(r"\s*([-+0-9.eE]+)\s*([a-z]*)\s*", text or "")
