@@ -272,16 +272,16 @@ bool DrawsInTime(const TSvgImage::TDocument& document) {
   // size, before a trial itself takes long. A pixel costs more on a large picture than on a
   // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
   // foretells a 2048-pixel drawing to within a factor of 2.5. The time is processor time;
-  // each size is drawn twice and the quicker taken, the first drawing of all paying for the
-  // fonts.
+  // the small sizes are drawn twice and the quicker taken, the first drawing of all paying for
+  // the fonts; the largest, steady enough, once.
   const QRectF largest = FittedIn(document.Natural, 2048, 2048);
   double spent = 0;
   // The time of a drawing at `side` and its area, or nothing when it failed or the trials
   // have taken too long already.
-  auto trial = [&](int side) -> std::optional<std::pair<double, double>> {
+  auto trial = [&](int side, int runs) -> std::optional<std::pair<double, double>> {
     const QRectF fitted = FittedIn(document.Natural, side, side);
     double best = 0;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < runs; ++run) {
       const double start = ProcessorMilliseconds();
       if (RenderDocument(document, fitted, fitted.toAlignedRect()).isNull()) return {};
       const double took = ProcessorMilliseconds() - start;
@@ -291,18 +291,28 @@ bool DrawsInTime(const TSvgImage::TDocument& document) {
     }
     return std::pair(best, fitted.width() * fitted.height());
   };
-  const auto fixed = trial(32);
+  const auto fixed = trial(32, 2);
   if (!fixed) return false;
   const auto [fixedMs, fixedArea] = *fixed;
   const struct {
     int Side;
+    int Runs;
     double Factor;
-  } steps[] = {{64, 1}, {128, 1}, {512, 2.5}};
+  } steps[] = {{64, 2, 1}, {128, 2, 1}, {512, 1, 2.5}};
+  double lastMs = fixedMs, lastArea = fixedArea;
   for (const auto& step : steps) {
-    const auto measured = trial(step.Side);
+    // A step is not even tried when, growing four times faster than its area, it would take
+    // the trials past the bound.
+    const QRectF next = FittedIn(document.Natural, step.Side, step.Side);
+    const double area = next.width() * next.height();
+    const double foreseen = std::max(0.0, lastMs - fixedMs) * 4 * area / lastArea;
+    if (spent + step.Runs * foreseen > TSvgImage::MaxDrawMilliseconds) return false;
+    const auto measured = trial(step.Side, step.Runs);
     if (!measured) return false;
-    const auto [ms, area] = *measured;
-    const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, area - fixedArea));
+    const auto [ms, measuredArea] = *measured;
+    const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, measuredArea - fixedArea));
+    lastMs = ms;
+    lastArea = measuredArea;
     if (fixedMs + step.Factor * perPixel * largest.width() * largest.height() >
         TSvgImage::MaxDrawMilliseconds)
       return false;
