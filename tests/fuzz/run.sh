@@ -34,6 +34,12 @@ mkdir -p "$work" "$artifacts"
 dict=()
 [ -f "tests/fuzz/$target.dict" ] && dict=(-dict="tests/fuzz/$target.dict")
 
+# An SVG document may take the loader up to its bound of two seconds of processor time before it
+# is refused, which a busy machine stretches; its target is given longer before a run counts as
+# hung.
+timeout=10
+[ "$target" = svg ] && timeout=30
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
@@ -41,8 +47,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 if [ $# -gt 0 ] && [ -f "$1" ]; then
   # Replaying given inputs: no corpus, no time limit.
-  exec "$build/tests/fuzz/fuzz_$target" -rss_limit_mb=2048 -timeout=10 "$@"
+  exec "$build/tests/fuzz/fuzz_$target" -rss_limit_mb=2048 -timeout="$timeout" "$@"
 fi
 exec "$build/tests/fuzz/fuzz_$target" -max_total_time="$duration" -rss_limit_mb=2048 \
-  -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" "$@" \
+  -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" "$@" \
   "$work" "$seeds"
