@@ -105,6 +105,31 @@ for run in $(seq "$runs"); do
   measure rsvg drawing "$out-rsvg" bash -c 'rsvg_job "$@"' _ "$svg" "$out-rsvg" "${icon_sizes[@]}" "${launch_sizes[@]}"
 done
 
+# SVG source: the SVG drawn afresh at each of the 37 sizes (vantelo-export all icon.svg), against
+# rsvg-convert once per size placed the same way (bench/svg_reference.py: fitted for icons,
+# covered and cut for launch images) and against ImageMagick's convert of the SVG (drawn once at
+# a density that covers the largest size, then each size resampled from it). Vantelo's files are
+# then compared with rsvg-convert's, premultiplied, within one step per channel.
+icon_list=$(IFS=';'; echo "${icon_sizes[*]}")
+launch_list=$(IFS=';'; echo "${launch_sizes[*]}")
+svg_rsvg="$work/svg-rsvg.sh"
+/usr/bin/python3 "$here/svg_reference.py" commands "$svg" "$work/out-svg-rsvg" "$icon_list" \
+  "$launch_list" >"$svg_rsvg"
+svg_density=$(/usr/bin/python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import svg_reference as s
+w, h = s.natural_size(sys.argv[2]); print(round(96 * 2048 / min(w, h)))' "$here" "$svg")
+for run in $(seq "$runs"); do
+  echo "svg run $run of $runs" >&2
+  out="$work/out-svg"
+  measure vantelo svg "$out-vantelo" "$export" all "$svg" "$out-vantelo" --quiet
+  measure rsvg svg "$out-rsvg" bash "$svg_rsvg"
+  mapfile -d '' im < <(im_args icons "$out-convert" "${icon_sizes[@]}"
+    im_args launch "$out-convert" "${launch_sizes[@]}")
+  measure convert svg "$out-convert" convert -background none -density "$svg_density" "$svg" \
+    "${im[@]}" null:
+done
+echo "SVG source against rsvg-convert: $(/usr/bin/python3 "$here/svg_reference.py" compare \
+  "$work/out-svg-rsvg" "$work/out-svg-vantelo" "$icon_list" "$launch_list" || true)" >&2
+
 /usr/bin/python3 "$here/summarize.py" "$results"
 /usr/bin/python3 "$here/quality.py" "$icon" "$work/out-icons-vantelo" "$(IFS=';'; echo "${icon_sizes[*]}")" \
   "$photo" "$work/out-launch-vantelo" "$(IFS=';'; echo "${launch_sizes[*]}")"

@@ -16,7 +16,10 @@ def median(values):
 
 print("| job | tool | files | wall s | CPU s | peak MB | PNG bytes | Vantelo wall ratio | Vantelo bytes ratio |")
 print("|---|---|---|---|---|---|---|---|---|")
-for job in ("icons", "launch", "drawing"):
+# Jobs in the order compare.sh ran them; each is held to its goal of Vantelo's share of the
+# fastest peer's wall time (the SVG job to a fifth of rsvg-convert's runs).
+GOALS = {"svg": 0.20}
+for job in dict.fromkeys(j for j, _ in runs):
     tools = [t for (j, t) in runs if j == job]
     if "vantelo" not in tools:
         continue
@@ -30,7 +33,7 @@ for job in ("icons", "launch", "drawing"):
     peers = [t for t in tools if t != "vantelo"]
     fastest = min(peers, key=lambda t: m[t][0])
     line = f"{job}: Vantelo {v[0]:.2f} s against the fastest peer ({fastest}) {m[fastest][0]:.2f} s: " \
-           f"{v[0] / m[fastest][0]:.2f} of its time (goal at most 0.33)"
+           f"{v[0] / m[fastest][0]:.2f} of its time (goal at most {GOALS.get(job, 0.33):.2f})"
     smallest = [t for t in ("convert", "pillow") if t in m]
     if smallest:
         least = min(m[t][3] for t in smallest)

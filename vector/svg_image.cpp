@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/exception.h"
@@ -240,9 +242,13 @@ QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewpo
   if (image.isNull()) throw EOutOfMemory(QStringLiteral("Out of memory"));
   image.fill(Qt::transparent);
   // The renderer's pixel format is the same premultiplied 32-bit word as the picture's.
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), int(image.bytesPerLine()));
-  cairo_t* cr = cairo_create(surface);
+  const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
+                                          image.height(), int(image.bytesPerLine())),
+      &cairo_surface_destroy);
+  const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
+                                                                   &cairo_destroy);
+  cairo_t* cr = context.get();
   // The natural rectangle scaled onto the viewport: the same drawing as the reference
   // renderer's command line makes at that size and offset.
   const QSizeF natural = document.Natural;
@@ -252,10 +258,66 @@ QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewpo
   GError* error = nullptr;
   const bool drawn = rsvg_handle_render_document(document.Handle, cr, &whole, &error);
   if (error) g_error_free(error);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  cairo_surface_flush(surface.get());
   return drawn ? image : QImage();
+}
+
+// Whether the document draws at the largest output size within the bound (see below).
+bool DrawsInTime(const TSvgImage::TDocument& document) {
+  // Drawing time grows with the area drawn. Trial drawings at small sizes give its fixed and
+  // its per-pixel part, and a document that would take longer than the bound at the largest
+  // output size is refused now, not halfway through an export. The sizes grow step by step,
+  // so that a document whose cost grows faster than its area (layers that no longer fit the
+  // processor's caches, a filter whose reach is wider than the picture) is refused at a small
+  // size, before a trial itself takes long. A pixel costs more on a large picture than on a
+  // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
+  // foretells a 2048-pixel drawing to within a factor of 2.5. The time is processor time;
+  // the small sizes are drawn twice and the quicker taken, the first drawing of all paying for
+  // the fonts; the largest, steady enough, once.
+  const QRectF largest = FittedIn(document.Natural, 2048, 2048);
+  double spent = 0;
+  // The time of a drawing at `side` and its area, or nothing when it failed or the trials
+  // have taken too long already.
+  auto trial = [&](int side, int runs) -> std::optional<std::pair<double, double>> {
+    const QRectF fitted = FittedIn(document.Natural, side, side);
+    double best = 0;
+    for (int run = 0; run < runs; ++run) {
+      const double start = ProcessorMilliseconds();
+      if (RenderDocument(document, fitted, fitted.toAlignedRect()).isNull()) return {};
+      const double took = ProcessorMilliseconds() - start;
+      spent += took;
+      if (spent > TSvgImage::MaxDrawMilliseconds) return {};  // no need to go on
+      best = run == 0 ? took : std::min(best, took);
+    }
+    return std::pair(best, fitted.width() * fitted.height());
+  };
+  const auto fixed = trial(32, 2);
+  if (!fixed) return false;
+  const auto [fixedMs, fixedArea] = *fixed;
+  const struct {
+    int Side;
+    int Runs;
+    double Factor;
+  } steps[] = {{64, 2, 1}, {128, 2, 1}, {512, 1, 2.5}};
+  double lastMs = fixedMs, lastArea = fixedArea;
+  for (const auto& step : steps) {
+    // A step is not even tried when, growing four times faster than its area, it would take
+    // the trials past the bound.
+    const QRectF next = FittedIn(document.Natural, step.Side, step.Side);
+    const double area = next.width() * next.height();
+    const double foreseen = std::max(0.0, lastMs - fixedMs) * 4 * area / lastArea;
+    if (spent + step.Runs * foreseen > TSvgImage::MaxDrawMilliseconds) return false;
+    const auto measured = trial(step.Side, step.Runs);
+    if (!measured) return false;
+    const auto [ms, measuredArea] = *measured;
+    const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, measuredArea - fixedArea));
+    lastMs = ms;
+    lastArea = measuredArea;
+    if (fixedMs + step.Factor * perPixel * largest.width() * largest.height() >
+        TSvgImage::MaxDrawMilliseconds)
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -280,12 +342,12 @@ QRectF TSvgImage::FittedRect(double width, double height) const {
 
 void TSvgImage::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || file.size() > MaxFileBytes)
-    RaiseLoadingBitmapFailed(fileName);
-  LoadFromData(file.readAll(), fileName);
+  if (!file.open(QIODevice::ReadOnly)) RaiseLoadingBitmapFailed(fileName);
+  // Read up to just past the bound: a device or pipe named like a document reports no size.
+  LoadFromData(file.read(MaxFileBytes + 1), fileName);
 }
 
-void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool checkTime) {
+void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name) {
   if (bytes.size() > MaxFileBytes) RaiseLoadingBitmapFailed(name);
   QByteArray text = bytes;
   if (bytes.startsWith("\x1f\x8b")) text = Inflate(bytes);
@@ -304,46 +366,7 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool 
   document->Natural = NaturalSizeOf(document->Handle);
   if (!UsableNaturalSize(document->Natural)) RaiseLoadingBitmapFailed(name);
 
-  if (checkTime) {
-    // Drawing time grows with the area drawn. Trial drawings at small sizes give its fixed and
-    // its per-pixel part, and a document that would take longer than the bound at the largest
-    // output size is refused now, not halfway through an export. The sizes grow step by step,
-    // so that a document whose cost grows faster than its area (layers that no longer fit the
-    // processor's caches, a filter whose reach is wider than the picture) is refused at a small
-    // size, before a trial itself takes long. A pixel costs more on a large picture than on a
-    // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
-    // foretells a 2048-pixel drawing to within a factor of 2.5. The time is processor time;
-    // each size is drawn twice and the quicker taken, the first drawing of all paying for the
-    // fonts.
-    const QRectF largest = FittedIn(document->Natural, 2048, 2048);
-    double spent = 0;
-    auto trial = [&](int side) {
-      const QRectF fitted = FittedIn(document->Natural, side, side);
-      double best = 0;
-      for (int run = 0; run < 2; ++run) {
-        const double start = ProcessorMilliseconds();
-        if (RenderDocument(*document, fitted, fitted.toAlignedRect()).isNull())
-          RaiseLoadingBitmapFailed(name);
-        const double took = ProcessorMilliseconds() - start;
-        spent += took;
-        if (spent > MaxDrawMilliseconds) RaiseLoadingBitmapFailed(name);  // no need to go on
-        best = run == 0 ? took : std::min(best, took);
-      }
-      return std::pair(best, fitted.width() * fitted.height());
-    };
-    const auto [fixedMs, fixedArea] = trial(32);
-    const struct {
-      int Side;
-      double Factor;
-    } steps[] = {{64, 1}, {128, 1}, {512, 2.5}};
-    for (const auto& step : steps) {
-      const auto [ms, area] = trial(step.Side);
-      const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, area - fixedArea));
-      if (fixedMs + step.Factor * perPixel * largest.width() * largest.height() >
-          MaxDrawMilliseconds)
-        RaiseLoadingBitmapFailed(name);
-    }
-  }
+  if (!DrawsInTime(*document)) RaiseLoadingBitmapFailed(name);
 
   FDocument = std::move(document);
   FCache = {};
@@ -356,17 +379,15 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name, bool 
             float(fits ? natural.height() : start.height()));
 }
 
-QImage TSvgImage::Render(const QRectF& viewport, const QRect& area) const {
-  if (!FDocument || area.isEmpty()) return {};
-  return RenderDocument(*FDocument, viewport, area);
-}
-
 void TSvgImage::Paint(QPainter& painter) {
   const QRectF fitted = FittedRect(Width(), Height());
   if (fitted.isEmpty()) return;
-  const QTransform transform = painter.deviceTransform();
+  // From local units to the device's pixels. The world transform leaves out any offset that
+  // the painter adds by itself (a widget's place in its window), so drawing back with an
+  // identity world transform lands where the painter would have put the document.
   QPaintDevice* device = painter.device();
   const double dpr = device ? device->devicePixelRatioF() : 1.0;
+  const QTransform transform = painter.worldTransform() * QTransform::fromScale(dpr, dpr);
 
   auto picture = [this](const QRectF& viewport, const QRect& area) {
     if (FCache.Document != FDocument.get() || FCache.Viewport != viewport || FCache.Area != area) {

@@ -30,9 +30,8 @@ class TSvgImage : public TControl {
   // Loads a document; the control takes its natural size (reduced, proportions kept, to fit
   // within the canvas limit).
   void LoadFromFile(const QString& fileName);
-  // The same for a file's bytes; `name` stands for the file in the message. Without
-  // `checkTime`, the drawing time is not measured (the fuzz target, which has its own clock).
-  void LoadFromData(const QByteArray& bytes, const QString& name, bool checkTime = true);
+  // The same for a file's bytes; `name` stands for the file in the message.
+  void LoadFromData(const QByteArray& bytes, const QString& name);
 
   bool IsEmpty() const { return !FDocument; }
   // Width and height in pixels, or the view box's where those are missing or relative.
@@ -41,11 +40,6 @@ class TSvgImage : public TControl {
   // proportions, the limiting side exact, the other and the offsets rounded to whole units, as
   // a bitmap is fitted.
   QRectF FittedRect(double width, double height) const;
-
-  // The document drawn into `viewport` (its natural rectangle scaled to it) on a transparent
-  // picture of `area`'s size, whose top-left is area.topLeft() in the viewport's
-  // coordinates. Raises "Loading bitmap failed" when the renderer fails.
-  QImage Render(const QRectF& viewport, const QRect& area) const;
 
   // Bounds of loading, exposed so the tests can state them.
   static constexpr qint64 MaxFileBytes = qint64(16) << 20;      // as stored (maybe compressed)

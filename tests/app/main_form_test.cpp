@@ -347,9 +347,10 @@ TEST_F(SvgSourceTest, ClickAndDropLoadItAndTheBoxDrawsItAtItsSize) {
   auto* icon = Child<TImageControl>("IconImage");
   EXPECT_TRUE(Drop(icon, {Document}));
   ASSERT_NE(icon->Svg(), nullptr);
-  // Shown at the box's size: the red bar is a fifth of the drawn height, sharp.
-  const QImage shown = icon->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QRect box = icon->BoxRect();
+  // Shown in the box, at its size: the red bar is a fifth of the drawn height, sharp. The
+  // window is grabbed whole, so the box is painted at its place in the window.
+  const QImage shown = Form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect box = icon->BoxRect().translated(icon->mapTo(&Form, QPoint()));
   int red = 0;
   for (int y = box.top(); y <= box.bottom(); ++y) {
     const QRgb p = shown.pixel(box.center().x(), y);

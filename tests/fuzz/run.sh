@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a bounded time on its seed corpus, building it first when needed.
 #   tests/fuzz/run.sh TARGET SECONDS [libFuzzer options or input files...]
-# TARGET is picture, size or component. New inputs that reach new code collect in
+# TARGET is picture, size, component or svg. New inputs that reach new code collect in
 # build-fuzz/fuzz-corpus/TARGET; a crash, leak, hang or memory blow-up leaves its input in
 # build-fuzz/fuzz-artifacts/TARGET/ and makes the script fail. To replay one input:
 #   tests/fuzz/run.sh TARGET 0 build-fuzz/fuzz-artifacts/TARGET/crash-...
@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 if [ $# -lt 2 ]; then
-  echo "usage: tests/fuzz/run.sh picture|size|component SECONDS [libFuzzer args...]" >&2
+  echo "usage: tests/fuzz/run.sh picture|size|component|svg SECONDS [libFuzzer args...]" >&2
   exit 2
 fi
 target=$1
@@ -34,6 +34,12 @@ mkdir -p "$work" "$artifacts"
 dict=()
 [ -f "tests/fuzz/$target.dict" ] && dict=(-dict="tests/fuzz/$target.dict")
 
+# An SVG document may take the loader up to its bound of two seconds of processor time before it
+# is refused, which a busy machine stretches; its target is given longer before a run counts as
+# hung.
+timeout=10
+[ "$target" = svg ] && timeout=30
+
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
@@ -41,8 +47,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 if [ $# -gt 0 ] && [ -f "$1" ]; then
   # Replaying given inputs: no corpus, no time limit.
-  exec "$build/tests/fuzz/fuzz_$target" -rss_limit_mb=2048 -timeout=10 "$@"
+  exec "$build/tests/fuzz/fuzz_$target" -rss_limit_mb=2048 -timeout="$timeout" "$@"
 fi
 exec "$build/tests/fuzz/fuzz_$target" -max_total_time="$duration" -rss_limit_mb=2048 \
-  -timeout=10 -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" "$@" \
+  -timeout="$timeout" -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" "$@" \
   "$work" "$seeds"

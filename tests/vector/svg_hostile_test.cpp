@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/icon_converter.h"
 #include "platform/bitmap.h"
@@ -170,7 +171,7 @@ TEST(HostileSvg, NothingOutsideTheFileIsRead) {
 // Documents that are odd rather than costly are drawn at an icon size and by Cut, or refused
 // with the message; none ends the program.
 TEST(HostileSvg, OddDocumentsAreDrawnOrRefused) {
-  const QByteArray odd[] = {
+  std::vector<QByteArray> odd = {
       Svg("<defs><g id='a'><use href='#b'/></g><g id='b'><use href='#a'/></g></defs>"
           "<use href='#a'/>"),
       Svg("<text y='50' font-size='1e4' letter-spacing='1e30' dx='1e30'>AB</text>"),
@@ -180,6 +181,14 @@ TEST(HostileSvg, OddDocumentsAreDrawnOrRefused) {
       Svg("<rect width='1e30' height='1e30' x='-1e30' stroke-width='1e30' stroke='red'/>"),
       Svg("<image href='data:image/png;base64,iVBORw0KGgo=' width='10' height='10'/>"),
   };
+  // And what the fuzz target found, kept as cases.
+  const QDir found(QStringLiteral(VANTELO_SVG_REGRESSIONS));
+  for (const QString& name : found.entryList(QDir::Files)) {
+    QFile file(found.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+    odd.push_back(file.readAll());
+  }
+  ASSERT_GT(odd.size(), 5u);
   for (const QByteArray& text : odd) {
     SCOPED_TRACE(text.left(120).toStdString());
     TSvgImage svg;

@@ -155,6 +155,10 @@ TEST(SvgImage, SameAsTheReferenceRenderer) {
   }
 }
 
+// A gzip header and trailer around bytes that are no compressed data.
+constexpr char kBrokenGzip[] =
+    "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03garbagegarbage\x10\x00\x00\x00";
+
 TEST(SvgImage, RefusedDocumentLeavesTheOldOne) {
   const QByteArray refused[] = {
       "",
@@ -168,7 +172,7 @@ TEST(SvgImage, RefusedDocumentLeavesTheOldOne) {
       // so lopsided that it is no picture at any size
       "<svg xmlns='http://www.w3.org/2000/svg' width='1e9' height='1'/>",
       // compressed data that is not what its trailer says
-      QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03garbagegarbage\x10\x00\x00\x00", 32),
+      QByteArray::fromRawData(kBrokenGzip, sizeof kBrokenGzip - 1),
   };
   std::unique_ptr<TSvgImage> svg = Load(Ground(80, 40, "width='80' height='40'"));
   for (const QByteArray& text : refused) {
