@@ -17,6 +17,7 @@
 
 #include "platform/exception.h"
 #include "platform/picture_check.h"
+#include "platform/png_decoder.h"
 #include "platform/png_encoder.h"
 #include "platform/sysutils.h"
 
@@ -321,6 +322,7 @@ void TBitmap::LoadFromFile(const QString& fileName) {
     QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) LoadFailed(fileName);
+  QImage image;
   // Mapped rather than read, so that checking a large file costs no memory of its own.
   if (const qint64 length = file.size(); length > 0) {
     uchar* bytes = file.map(0, length);
@@ -329,24 +331,29 @@ void TBitmap::LoadFromFile(const QString& fileName) {
     if (bytes &&
         (!PictureLooksWhole(format, view) || PictureIsDecompressionBomb(view, canvasPixels)))
       LoadFailed(fileName);
+    // The common kind of PNG is decoded here, about twice as fast as by the general reader,
+    // which still takes every other kind.
+    if (bytes && format == "png") image = DecodeCommonPng(view, MaxCanvasSide);
     if (bytes) file.unmap(bytes);
   }
-  QImageReader reader(&file, format);
-  // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
-  // the full size is never held. The others decode in full and are reduced afterwards, from
-  // the size actually decoded: a header's size can disagree with the picture (a GIF reports
-  // the offset of its first frame when that lies outside the screen).
-  if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-    const QSize size = reader.size();
-    if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide)
-      reader.setScaledSize(WithinCanvas(size));
+  if (image.isNull()) {
+    QImageReader reader(&file, format);
+    // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
+    // the full size is never held. The others decode in full and are reduced afterwards, from
+    // the size actually decoded: a header's size can disagree with the picture (a GIF reports
+    // the offset of its first frame when that lies outside the screen).
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+      const QSize size = reader.size();
+      if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide)
+        reader.setScaledSize(WithinCanvas(size));
+    }
+    image = reader.read();
+    if (image.isNull()) LoadFailed(fileName);
+    if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
+      image =
+          image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull()) LoadFailed(fileName);
   }
-  QImage image = reader.read();
-  if (image.isNull()) LoadFailed(fileName);
-  if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
-    image =
-        image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  if (image.isNull()) LoadFailed(fileName);
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.
   image.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "platform/png_filters.h"
 
 namespace {
 
@@ -33,13 +31,6 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
   out.insert(out.end(), type, type + 4);
   if (size) out.insert(out.end(), data, data + size);
   PutBigEndian(out, libdeflate_crc32(0, out.data() + start, size + 4));
-}
-
-// The predictor without branches: a (left), b (above) or c (upper left), whichever is nearest
-// to a + b - c, preferring them in that order.
-inline int PaethPredictor(int a, int b, int c) {
-  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
 }
 
 // Writes filter type f of `row` (with `prev` the unfiltered row above, zeros for the first)
@@ -95,17 +86,6 @@ inline __m128i SumOfCosts(__m128i v) {
   return _mm_sad_epu8(_mm_min_epu8(v, _mm_sub_epi8(zero, v)), zero);
 }
 
-// PaethPredictor on eight 16-bit lanes.
-inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
-  const __m128i zero = _mm_setzero_si128();
-  const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
-  const __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
-  const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
-  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
-  const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
-  return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
-}
 #endif
 
 // The cost of each of the five filters on `row` (with `prev` the row above), in one pass that
