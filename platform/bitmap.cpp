@@ -30,6 +30,9 @@ namespace {
 // that allocation, so its bombs are weighed by their data first (picture_check.h).
 constexpr int kDecodeAllocationLimitMb = 512;
 
+// The largest side of a PNG decoded by our own decoder (64 MB of RGBA, held twice for a moment).
+constexpr int kFastPngSide = 4096;
+
 // The source pixels that make up each destination pixel along one axis, with their weights
 // (summing to 1). Taps are contiguous and their windows move forward monotonically, which
 // lets the second pass keep only a few first-pass rows.
@@ -332,8 +335,10 @@ void TBitmap::LoadFromFile(const QString& fileName) {
         (!PictureLooksWhole(format, view) || PictureIsDecompressionBomb(view, canvasPixels)))
       LoadFailed(fileName);
     // The common kind of PNG is decoded here, about twice as fast as by the general reader,
-    // which still takes every other kind.
-    if (bytes && format == "png") image = DecodeCommonPng(view, MaxCanvasSide);
+    // which still takes every other kind. That decoder holds the inflated rows beside the
+    // picture, so only pictures up to kFastPngSide a side go to it: the general reader's peak
+    // stays the lower for the largest.
+    if (bytes && format == "png") image = DecodeCommonPng(view, kFastPngSide);
     if (bytes) file.unmap(bytes);
   }
   if (image.isNull()) {
