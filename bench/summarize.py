@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Medians of compare.sh's runs as a Markdown table, with Vantelo's ratios to each peer.
 Input lines: job tool wall user system maxrss_kb bytes files."""
+import os
 import statistics
 import sys
 from collections import defaultdict
@@ -16,7 +17,9 @@ def median(values):
 
 print("| job | tool | files | wall s | CPU s | peak MB | PNG bytes | Vantelo wall ratio | Vantelo bytes ratio |")
 print("|---|---|---|---|---|---|---|---|---|")
-for job in ("icons", "launch", "drawing"):
+goal = float(os.environ.get("GOAL", "0.33"))  # the wall ratio aimed at
+main_jobs = ["icons", "launch", "drawing"]
+for job in main_jobs + sorted({j for j, _ in runs} - set(main_jobs)):
     tools = [t for (j, t) in runs if j == job]
     if "vantelo" not in tools:
         continue
@@ -28,9 +31,11 @@ for job in ("icons", "launch", "drawing"):
         bytes_ratio = "" if t == "vantelo" else f"{v[3] / size:.2f}"
         print(f"| {job} | {t} | {files:.0f} | {wall:.2f} | {cpu:.2f} | {rss:.0f} | {size:,.0f} | {ratio} | {bytes_ratio} |")
     peers = [t for t in tools if t != "vantelo"]
+    if not peers:
+        continue
     fastest = min(peers, key=lambda t: m[t][0])
     line = f"{job}: Vantelo {v[0]:.2f} s against the fastest peer ({fastest}) {m[fastest][0]:.2f} s: " \
-           f"{v[0] / m[fastest][0]:.2f} of its time (goal at most 0.33)"
+           f"{v[0] / m[fastest][0]:.2f} of its time (goal at most {goal:.2f})"
     smallest = [t for t in ("convert", "pillow") if t in m]
     if smallest:
         least = min(m[t][3] for t in smallest)
