@@ -226,7 +226,9 @@ void TBitmap::SetImage(const QImage& image) {
 }
 
 void TBitmap::CopyFromBitmap(const TBitmap& source) {
-  FImage = source.FImage.copy();
+  // Shared until either side is written (every writer here detaches first), so that the
+  // converter's working copy and each icon's picture cost no memory and no time of their own.
+  FImage = source.FImage;
   FWidth = source.FWidth;
   FHeight = source.FHeight;
 }
