@@ -198,6 +198,28 @@ QSize WithinCanvas(const QSize& size) {
   throw EInvalidGraphic(QStringLiteral("Saving bitmap failed."));
 }
 
+// The file's bytes of `image` for the extension of fileName; the picture is handed over, so
+// that the PNG encoder can let it go half-way.
+QByteArray EncodeImage(QImage image, const QString& fileName) {
+  const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+  if (image.isNull() || format.isEmpty()) SaveFailed();
+  // PNG, the format every export writes, has its own encoder: several times faster than the
+  // generic writer at the same size (bench/README.md).
+  if (format == "png") {
+    QByteArray bytes = EncodePng(std::move(image));
+    if (bytes.isEmpty()) SaveFailed();
+    return bytes;
+  }
+  if (!QImageWriter::supportedImageFormats().contains(format)) SaveFailed();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  // Straight alpha on disk.
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image.convertToFormat(QImage::Format_ARGB32))) SaveFailed();
+  return bytes;
+}
+
 }  // namespace
 
 TBitmap::TBitmap(int width, int height) {
@@ -287,23 +309,14 @@ void TBitmap::SaveToFile(const QString& fileName) const {
 }
 
 QByteArray TBitmap::Encode(const QString& fileName) const {
-  const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-  if (FImage.isNull() || format.isEmpty()) SaveFailed();
-  // PNG, the format every export writes, has its own encoder: several times faster than the
-  // generic writer at the same size (bench/README.md).
-  if (format == "png") {
-    QByteArray bytes = EncodePng(FImage);
-    if (bytes.isEmpty()) SaveFailed();
-    return bytes;
-  }
-  if (!QImageWriter::supportedImageFormats().contains(format)) SaveFailed();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  // Straight alpha on disk.
-  QImageWriter writer(&buffer, format);
-  if (!writer.write(FImage.convertToFormat(QImage::Format_ARGB32))) SaveFailed();
-  return bytes;
+  return EncodeImage(QImage(FImage), fileName);
+}
+
+QByteArray TBitmap::EncodeAndEmpty(const QString& fileName) {
+  QImage image = std::move(FImage);
+  FImage = QImage();
+  FWidth = FHeight = 0;
+  return EncodeImage(std::move(image), fileName);
 }
 
 void TBitmap::WriteFile(const QString& fileName, const QByteArray& bytes) {

@@ -53,6 +53,9 @@ class TBitmap : public TPersistent {
   // written in order: the file's bytes for the extension of fileName (raises "Saving bitmap
   // failed." for an empty bitmap or an unknown extension), and writing them safely.
   QByteArray Encode(const QString& fileName) const;
+  // As Encode, leaving this bitmap empty: its pixels are let go as soon as the encoder no longer
+  // needs them, which lowers the peak of pictures encoded in flight.
+  QByteArray EncodeAndEmpty(const QString& fileName);
   static void WriteFile(const QString& fileName, const QByteArray& bytes);
   // Decodes a picture file with the decoder registered for its extension (any case); a
   // picture with a side above MaxCanvasSide is reduced, proportions kept, to fit within it.

@@ -170,6 +170,10 @@ struct TCompressorDeleter {
 }  // namespace
 
 QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
+  return EncodePng(QImage(image), options);
+}
+
+QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (image.isNull()) return {};
   const int width = image.width(), height = image.height();
   const size_t rowBytes = size_t(width) * kChannels;
@@ -212,6 +216,7 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
       std::memcpy(previous.data(), row, rowBytes);
     }
   }
+  image = QImage();  // the rows are all filtered; deflating them is the longer half
 
   const int level = options.Level > 0                               ? options.Level
                     : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel
