@@ -187,3 +187,35 @@ for run in $(seq "$runs"); do
   fi
 done
 /usr/bin/python3 "$here/summarize_platforms.py" "$platform_results"
+
+# Speed block: an app icon of a real theme, the drawing job on three real icon drawings, the
+# PNG decompression bomb (16384 x 8192 in half a megabyte, which must be refused), and the PNG
+# bytes of Vantelo's files against Pillow's optimize=True on the same pixels. Its own results
+# file and table, with the goal of one fifth of the fastest peer's wall time.
+results="$work/speed.txt"
+: >"$results"
+paper="$inputs/paper-deadbeef.png"
+/usr/bin/python3 "$here/png_bomb.py" 16384 8192 "$work/bomb.png"
+for name in maps firefox gimp; do
+  /usr/bin/python3 "$here/svg_to_drawing.py" "$inputs/papirus-$name.svg" >"$work/papirus-$name.txt"
+done
+mapfile -t pil_icons < <(pillow_sizes "${icon_sizes[@]}")
+for run in $(seq "$runs"); do
+  echo "speed run $run of $runs" >&2
+  out="$work/out-paper-icons"
+  measure vantelo paper-icons "$out-vantelo" "$export" icons "$paper" "$out-vantelo" --quiet
+  measure pillow paper-icons "$out-pillow" /usr/bin/python3 "$here/pillow_job.py" icons "$paper" "$out-pillow" "${pil_icons[@]}"
+  for name in maps firefox gimp; do
+    out="$work/out-drawing-$name"
+    measure vantelo "drawing-$name" "$out-vantelo" "$export" all "$work/papirus-$name.txt" "$out-vantelo" --quiet
+    measure rsvg "drawing-$name" "$out-rsvg" bash -c 'rsvg_job "$@"' _ "$inputs/papirus-$name.svg" "$out-rsvg" "${icon_sizes[@]}" "${launch_sizes[@]}"
+  done
+  # Refused with status 1 and no file written; the status is checked below, not here.
+  rm -f "$work/bomb-status"
+  measure vantelo bomb "$work/out-bomb" bash -c '"$@" || echo "status $?" >"$0"' "$work/bomb-status" "$export" icons "$work/bomb.png" "$work/out-bomb" --quiet
+done
+echo "bomb: vantelo-export $(cat "$work/bomb-status" 2>/dev/null || echo "status 0: LOADED")" >&2
+GOAL=0.20 /usr/bin/python3 "$here/summarize.py" "$results"
+echo "PNG bytes: Vantelo's files, and Pillow's optimize=True on the same pixels"
+/usr/bin/python3 "$here/pillow_optimize.py" "$work"/out-{icons,launch,drawing,paper-icons}-vantelo "$work"/out-drawing-{maps,firefox,gimp}-vantelo |
+  awk '{printf "%s: %d bytes, Pillow optimize %d, ratio %.3f\n", $1, $2, $3, $2 / $3}'

@@ -36,4 +36,18 @@ unpack() {  # package
     "$inputs/icon.svg"
 }
 [ -f "$inputs/icon.png" ] || rsvg-convert -w 1024 -h 1024 -o "$inputs/icon.png" "$inputs/icon.svg"
+
+# Real icons from two icon themes, for the speed block of compare.sh:
+#   paper-deadbeef.png       a 1024 x 1024 RGBA app icon (paper-icon-theme, 512x512@2x)
+#   papirus-NAME.svg         three app icon drawings (papirus-icon-theme, 64x64/apps)
+[ -f "$inputs/paper-deadbeef.png" ] || {
+  unpack paper-icon-theme
+  cp "$inputs/root/usr/share/icons/Paper/512x512@2x/apps/deadbeef.png" "$inputs/paper-deadbeef.png"
+}
+for name in maps firefox gimp; do
+  [ -f "$inputs/papirus-$name.svg" ] || {
+    [ -d "$inputs/root/usr/share/icons/Papirus" ] || unpack papirus-icon-theme
+    cp "$inputs/root/usr/share/icons/Papirus/64x64/apps/$name.svg" "$inputs/papirus-$name.svg"
+  }
+done
 echo "$inputs"

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Medians of compare.sh's runs as a Markdown table, with Vantelo's ratios to each peer.
 Input lines: job tool wall user system maxrss_kb bytes files."""
+import os
 import statistics
 import sys
 from collections import defaultdict
@@ -16,10 +17,12 @@ def median(values):
 
 print("| job | tool | files | wall s | CPU s | peak MB | PNG bytes | Vantelo wall ratio | Vantelo bytes ratio |")
 print("|---|---|---|---|---|---|---|---|---|")
-# Jobs in the order compare.sh ran them; each is held to its goal of Vantelo's share of the
-# fastest peer's wall time (the SVG job to a fifth of rsvg-convert's runs).
+goal = float(os.environ.get("GOAL", "0.33"))  # the wall ratio aimed at
+# each job is held to its goal of Vantelo's share of the fastest peer's wall time (the SVG job
+# to a fifth of rsvg-convert's runs)
 GOALS = {"svg": 0.20}
-for job in dict.fromkeys(j for j, _ in runs):
+main_jobs = ["icons", "launch", "drawing"]
+for job in main_jobs + [j for j in dict.fromkeys(j for j, _ in runs) if j not in main_jobs]:
     tools = [t for (j, t) in runs if j == job]
     if "vantelo" not in tools:
         continue
@@ -31,9 +34,11 @@ for job in dict.fromkeys(j for j, _ in runs):
         bytes_ratio = "" if t == "vantelo" else f"{v[3] / size:.2f}"
         print(f"| {job} | {t} | {files:.0f} | {wall:.2f} | {cpu:.2f} | {rss:.0f} | {size:,.0f} | {ratio} | {bytes_ratio} |")
     peers = [t for t in tools if t != "vantelo"]
+    if not peers:
+        continue
     fastest = min(peers, key=lambda t: m[t][0])
     line = f"{job}: Vantelo {v[0]:.2f} s against the fastest peer ({fastest}) {m[fastest][0]:.2f} s: " \
-           f"{v[0] / m[fastest][0]:.2f} of its time (goal at most {GOALS.get(job, 0.33):.2f})"
+           f"{v[0] / m[fastest][0]:.2f} of its time (goal at most {GOALS.get(job, goal):.2f})"
     smallest = [t for t in ("convert", "pillow") if t in m]
     if smallest:
         least = min(m[t][3] for t in smallest)

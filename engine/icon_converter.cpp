@@ -31,7 +31,7 @@ class TOrderedWriter {
   void Add(std::unique_ptr<TBitmap> picture, const QString& fileName) {
     FPending.push_back(
         {fileName, std::async(std::launch::async, [picture = std::move(picture), fileName] {
-           return picture->Encode(fileName);
+           return picture->EncodeAndEmpty(fileName);
          })});
     while (FPending.size() > FDepth) WriteFirst();
   }

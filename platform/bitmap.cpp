@@ -17,6 +17,7 @@
 
 #include "platform/exception.h"
 #include "platform/picture_check.h"
+#include "platform/png_decoder.h"
 #include "platform/png_encoder.h"
 #include "platform/sysutils.h"
 
@@ -28,6 +29,9 @@ namespace {
 // GIF promising more cost no more than this and a second or two. PNG is read scaled, without
 // that allocation, so its bombs are weighed by their data first (picture_check.h).
 constexpr int kDecodeAllocationLimitMb = 512;
+
+// The largest side of a PNG decoded by our own decoder (64 MB of RGBA, held twice for a moment).
+constexpr int kFastPngSide = 4096;
 
 // The source pixels that make up each destination pixel along one axis, with their weights
 // (summing to 1). Taps are contiguous and their windows move forward monotonically, which
@@ -209,6 +213,28 @@ bool PictureLooksSound(const QByteArray& format, QByteArrayView bytes) {
   throw EInvalidGraphic(QStringLiteral("Saving bitmap failed."));
 }
 
+// The file's bytes of `image` for the extension of fileName; the picture is handed over, so
+// that the PNG encoder can let it go half-way.
+QByteArray EncodeImage(QImage image, const QString& fileName) {
+  const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
+  if (image.isNull() || format.isEmpty()) SaveFailed();
+  // PNG, the format every export writes, has its own encoder: several times faster than the
+  // generic writer at the same size (bench/README.md).
+  if (format == "png") {
+    QByteArray bytes = EncodePng(std::move(image));
+    if (bytes.isEmpty()) SaveFailed();
+    return bytes;
+  }
+  if (!QImageWriter::supportedImageFormats().contains(format)) SaveFailed();
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  // Straight alpha on disk.
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image.convertToFormat(QImage::Format_ARGB32))) SaveFailed();
+  return bytes;
+}
+
 }  // namespace
 
 TBitmap::TBitmap(int width, int height) {
@@ -237,7 +263,9 @@ void TBitmap::SetImage(const QImage& image) {
 }
 
 void TBitmap::CopyFromBitmap(const TBitmap& source) {
-  FImage = source.FImage.copy();
+  // Shared until either side is written (every writer here detaches first), so that the
+  // converter's working copy and each icon's picture cost no memory and no time of their own.
+  FImage = source.FImage;
   FWidth = source.FWidth;
   FHeight = source.FHeight;
 }
@@ -298,23 +326,14 @@ void TBitmap::SaveToFile(const QString& fileName) const {
 }
 
 QByteArray TBitmap::Encode(const QString& fileName) const {
-  const QByteArray format = QFileInfo(fileName).suffix().toLower().toLatin1();
-  if (FImage.isNull() || format.isEmpty()) SaveFailed();
-  // PNG, the format every export writes, has its own encoder: several times faster than the
-  // generic writer at the same size (bench/README.md).
-  if (format == "png") {
-    QByteArray bytes = EncodePng(FImage);
-    if (bytes.isEmpty()) SaveFailed();
-    return bytes;
-  }
-  if (!QImageWriter::supportedImageFormats().contains(format)) SaveFailed();
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  // Straight alpha on disk.
-  QImageWriter writer(&buffer, format);
-  if (!writer.write(FImage.convertToFormat(QImage::Format_ARGB32))) SaveFailed();
-  return bytes;
+  return EncodeImage(QImage(FImage), fileName);
+}
+
+QByteArray TBitmap::EncodeAndEmpty(const QString& fileName) {
+  QImage image = std::move(FImage);
+  FImage = QImage();
+  FWidth = FHeight = 0;
+  return EncodeImage(std::move(image), fileName);
 }
 
 void TBitmap::WriteFile(const QString& fileName, const QByteArray& bytes) {
@@ -337,39 +356,48 @@ void TBitmap::LoadFromFile(const QString& fileName) {
   // Mapped rather than read, so that checking a large file costs no memory of its own.
   const qint64 length = file.size();
   uchar* bytes = length > 0 ? file.map(0, length) : nullptr;
-  const bool sound = !bytes || PictureLooksSound(format, QByteArrayView(bytes, length));
+  const QByteArrayView view(bytes, bytes ? length : 0);
+  const bool loaded = (!bytes || PictureLooksSound(format, view)) && Decode(file, format, view);
   if (bytes) file.unmap(bytes);
-  if (!sound || !Decode(file, format)) LoadFailed(fileName);
+  if (!loaded) LoadFailed(fileName);
 }
 
 void TBitmap::LoadFromData(const QByteArray& bytes, const QByteArray& format) {
   QBuffer buffer;
   buffer.setData(bytes);
   buffer.open(QIODevice::ReadOnly);
-  if (!PictureLooksSound(format, bytes) || !Decode(buffer, format))
+  if (!PictureLooksSound(format, bytes) || !Decode(buffer, format, bytes))
     LoadFailed(QString::fromLatin1(format.toUpper()));
 }
 
-bool TBitmap::Decode(QIODevice& device, const QByteArray& format) {
+bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView bytes) {
   if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
-  if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
-    QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
-  QImageReader reader(&device, format);
-  // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
-  // the full size is never held. The others decode in full and are reduced afterwards, from
-  // the size actually decoded: a header's size can disagree with the picture (a GIF reports
-  // the offset of its first frame when that lies outside the screen).
-  if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-    const QSize size = reader.size();
-    if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide)
-      reader.setScaledSize(WithinCanvas(size));
+  // The common kind of PNG is decoded here, about twice as fast as by the general reader,
+  // which still takes every other kind. That decoder holds the inflated rows beside the
+  // picture, so only pictures up to kFastPngSide a side go to it: the general reader's peak
+  // stays the lower for the largest.
+  QImage image;
+  if (format == "png" && !bytes.isEmpty()) image = DecodeCommonPng(bytes, kFastPngSide);
+  if (image.isNull()) {
+    if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
+      QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
+    QImageReader reader(&device, format);
+    // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
+    // the full size is never held. The others decode in full and are reduced afterwards, from
+    // the size actually decoded: a header's size can disagree with the picture (a GIF reports
+    // the offset of its first frame when that lies outside the screen).
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+      const QSize size = reader.size();
+      if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide)
+        reader.setScaledSize(WithinCanvas(size));
+    }
+    image = reader.read();
+    if (image.isNull()) return false;
+    if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
+      image =
+          image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.isNull()) return false;
   }
-  QImage image = reader.read();
-  if (image.isNull()) return false;
-  if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
-    image =
-        image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  if (image.isNull()) return false;
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.
   image.convertTo(QImage::Format_ARGB32_Premultiplied);

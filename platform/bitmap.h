@@ -58,6 +58,9 @@ class TBitmap : public TPersistent {
   // written in order: the file's bytes for the extension of fileName (raises "Saving bitmap
   // failed." for an empty bitmap or an unknown extension), and writing them safely.
   QByteArray Encode(const QString& fileName) const;
+  // As Encode, leaving this bitmap empty: its pixels are let go as soon as the encoder no longer
+  // needs them, which lowers the peak of pictures encoded in flight.
+  QByteArray EncodeAndEmpty(const QString& fileName);
   static void WriteFile(const QString& fileName, const QByteArray& bytes);
   // Decodes a picture file with the decoder registered for its extension (any case); a
   // picture with a side above MaxCanvasSide is reduced, proportions kept, to fit within it.
@@ -73,8 +76,9 @@ class TBitmap : public TPersistent {
   void SetImage(const QImage& image);  // converted to the premultiplied format
 
  private:
-  // Decodes device's picture into this bitmap; false, with the bitmap unchanged, on failure.
-  bool Decode(QIODevice& device, const QByteArray& format);
+  // Decodes device's picture into this bitmap, whose bytes are `bytes` where they are at hand
+  // (empty otherwise); false, with the bitmap unchanged, on failure.
+  bool Decode(QIODevice& device, const QByteArray& format, QByteArrayView bytes);
   // Draws `old` resampled to scaledW x scaledH (sides that need not be whole) with its top-left
   // corner at `at`, clipped to this bitmap.
   void DrawScaled(const QImage& old, const QPoint& at, double scaledW, double scaledH);

@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include "platform/png_filters.h"
 
 namespace {
 
@@ -35,12 +33,11 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
   PutBigEndian(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
-// The predictor without branches: a (left), b (above) or c (upper left), whichever is nearest
-// to a + b - c, preferring them in that order.
-inline int PaethPredictor(int a, int b, int c) {
-  const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+#ifdef __SSE2__
+inline __m128i Load16(const uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
+#endif
 
 // Writes filter type f of `row` (with `prev` the unfiltered row above, zeros for the first)
 // to out, n bytes. Plain element-wise loops, which the compiler turns into vector code.
@@ -62,12 +59,21 @@ void FilterRow(int f, const uint8_t* __restrict row, const uint8_t* __restrict p
       for (size_t i = kChannels; i < n; ++i)
         out[i] = uint8_t(row[i] - ((row[i - 4] + prev[i]) >> 1));
       break;
-    default:
-      for (size_t i = 0; i < kChannels; ++i) out[i] = uint8_t(row[i] - prev[i]);
-      for (size_t i = kChannels; i < n; ++i) {
+    default: {
+      size_t i = 0;
+      for (; i < std::min<size_t>(kChannels, n); ++i) out[i] = uint8_t(row[i] - prev[i]);
+#ifdef __SSE2__
+      // The compiler leaves this loop scalar; sixteen bytes at a time it is several times faster.
+      for (; i + 16 <= n; i += 16)
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + i),
+            _mm_sub_epi8(Load16(row + i),
+                         PaethBytes(Load16(row + i - 4), Load16(prev + i), Load16(prev + i - 4))));
+#endif
+      for (; i < n; ++i)
         out[i] = uint8_t(row[i] - PaethPredictor(row[i - 4], prev[i], prev[i - 4]));
-      }
       break;
+    }
   }
 }
 
@@ -95,17 +101,6 @@ inline __m128i SumOfCosts(__m128i v) {
   return _mm_sad_epu8(_mm_min_epu8(v, _mm_sub_epi8(zero, v)), zero);
 }
 
-// PaethPredictor on eight 16-bit lanes.
-inline __m128i Paeth16(__m128i a, __m128i b, __m128i c) {
-  const __m128i zero = _mm_setzero_si128();
-  const auto abs16 = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
-  const __m128i pa = abs16(_mm_sub_epi16(b, c)), pb = abs16(_mm_sub_epi16(a, c));
-  const __m128i pc = abs16(_mm_sub_epi16(_mm_add_epi16(a, b), _mm_add_epi16(c, c)));
-  const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
-  const __m128i notB = _mm_cmpgt_epi16(pb, pc);
-  const __m128i bOrC = _mm_or_si128(_mm_andnot_si128(notB, b), _mm_and_si128(notB, c));
-  return _mm_or_si128(_mm_andnot_si128(notA, a), _mm_and_si128(notA, bOrC));
-}
 #endif
 
 // The cost of each of the five filters on `row` (with `prev` the row above), in one pass that
@@ -118,23 +113,16 @@ void FilterCosts(const uint8_t* row, const uint8_t* prev, size_t n, uint32_t cos
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
   __m128i sums[5] = {zero, zero, zero, zero, zero};
-  const auto load = [](const uint8_t* p) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  };
   for (; i + 16 <= n; i += 16) {
-    const __m128i x = load(row + i), a = load(row + i - 4);
-    const __m128i b = load(prev + i), c = load(prev + i - 4);
+    const __m128i x = Load16(row + i), a = Load16(row + i - 4);
+    const __m128i b = Load16(prev + i), c = Load16(prev + i - 4);
     sums[0] = _mm_add_epi64(sums[0], SumOfCosts(x));
     sums[1] = _mm_add_epi64(sums[1], SumOfCosts(_mm_sub_epi8(x, a)));
     sums[2] = _mm_add_epi64(sums[2], SumOfCosts(_mm_sub_epi8(x, b)));
     // The rounded-up mean less the bit it rounded up by: (a + b) >> 1.
     const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
     sums[3] = _mm_add_epi64(sums[3], SumOfCosts(_mm_sub_epi8(x, mean)));
-    const __m128i paeth = _mm_packus_epi16(
-        Paeth16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero), _mm_unpacklo_epi8(c, zero)),
-        Paeth16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero),
-                _mm_unpackhi_epi8(c, zero)));
-    sums[4] = _mm_add_epi64(sums[4], SumOfCosts(_mm_sub_epi8(x, paeth)));
+    sums[4] = _mm_add_epi64(sums[4], SumOfCosts(_mm_sub_epi8(x, PaethBytes(a, b, c))));
   }
   for (int f = 0; f < 5; ++f)
     costs[f] += uint32_t(_mm_cvtsi128_si32(sums[f])) +
@@ -190,6 +178,10 @@ struct TCompressorDeleter {
 }  // namespace
 
 QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
+  return EncodePng(QImage(image), options);
+}
+
+QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (image.isNull()) return {};
   const int width = image.width(), height = image.height();
   const size_t rowBytes = size_t(width) * kChannels;
@@ -232,6 +224,7 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
       std::memcpy(previous.data(), row, rowBytes);
     }
   }
+  image = QImage();  // the rows are all filtered; deflating them is the longer half
 
   const int level = options.Level > 0                               ? options.Level
                     : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel

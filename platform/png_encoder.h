@@ -26,3 +26,7 @@ constexpr int kSmallPicturePixels = 256 * 256;
 // back as exactly the premultiplied pixels it holds wherever any straight colour gives them;
 // elsewhere, as QImage's own conversion gives them. Returns an empty array for a null picture.
 QByteArray EncodePng(const QImage& image, const TPngOptions& options = {});
+// The same, releasing the picture once its rows are filtered, before they are deflated: a
+// picture handed over this way is not held beside its filtered rows for the longer half of the
+// work (when nothing else shares it).
+QByteArray EncodePng(QImage&& image, const TPngOptions& options = {});

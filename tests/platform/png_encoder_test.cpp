@@ -4,22 +4,13 @@
 
 #include <QImage>
 
+#include "tests/platform/png_pattern.h"
+
 namespace {
 
-// Premultiplied pixels with every kind of alpha (none, partial, full) and colours that differ
-// from their neighbours, so a wrong filter, channel order or unpremultiplication shows.
+// The test pattern, premultiplied as the program holds pictures.
 QImage Pattern(int w, int h) {
-  QImage image(w, h, QImage::Format_ARGB32);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      quint32 v = quint32(x) * 2654435761u ^ quint32(y) * 40503u;
-      v ^= v >> 13;
-      v *= 2246822519u;
-      const int alpha = (x + y) % 5 == 0 ? 0 : (x + y) % 5 == 1 ? 255 : int(v >> 24);
-      image.setPixel(x, y,
-                     qRgba(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff), alpha));
-    }
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return PngTestPattern(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // Read back and premultiplied again, the file gives the picture's own pixels, as far as Qt's
