@@ -16,10 +16,11 @@ if(NOT count EQUAL 1)
   fail("CPack made ${count} packages named vantelo_${VERSION}_*.deb:\n${out}")
 endif()
 
-# Declared from what the programs link (Qt's libraries among them), plus the plugins named.
+# Declared from what the programs link (Qt's libraries and the SVG renderer among them), plus
+# the plugins named.
 run(depends dpkg-deb --field "${debs}" Depends)
 string(STRIP "${depends}" depends)
-foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libdeflate0 qt6-image-formats-plugins)
+foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libdeflate0 librsvg2-2 qt6-image-formats-plugins)
   if(NOT depends MATCHES "(^|, )${package}( |,|$)")
     fail("the package does not depend on ${package}: ${depends}")
   endif()
