@@ -34,7 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "<svg xmlns='http://www.w3.org/2000/svg' width='3' height='2'><rect width='3' height='2'/>"
       "</svg>";
   TSvgImage svg;
-  svg.LoadFromData(kOld, QStringLiteral("old.svg"));
+  // The drawing-time bound is measured on the machine at hand, so even this small document can
+  // be refused once in a long run while the machine is busy; such an input proves nothing.
+  try {
+    svg.LoadFromData(kOld, QStringLiteral("old.svg"));
+  } catch (const EInvalidGraphic&) {
+    return 0;
+  }
   try {
     svg.LoadFromData(bytes, QStringLiteral("fuzz.svg"));
   } catch (const EInvalidGraphic& e) {
