@@ -20,6 +20,7 @@
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/exception.h"
+#include "tests/solid_bitmap.h"
 
 namespace {
 
@@ -49,15 +50,6 @@ std::unique_ptr<TBitmap> Source() {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
       image.setPixel(x, y, x < 40 && y < 40 ? 0 : qRgba(x % 256, y, 90, 120 + y % 100));
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(image);
-  return bitmap;
-}
-
-// A source that fills every pixel it is given, so that where it lands shows exactly.
-std::unique_ptr<TBitmap> Solid(int w, int h, QRgb colour) {
-  QImage image(w, h, QImage::Format_ARGB32);
-  image.fill(colour);
   auto bitmap = std::make_unique<TBitmap>();
   bitmap->SetImage(image);
   return bitmap;

@@ -13,6 +13,7 @@
 
 #include "platform/exception.h"
 #include "tests/platform/png_crc.h"
+#include "tests/solid_bitmap.h"
 
 namespace {
 
@@ -23,14 +24,6 @@ quint32 Px(const TBitmap& b, int x, int y) {
 
 int Alpha(quint32 p) {
   return int(p >> 24);
-}
-
-std::unique_ptr<TBitmap> Solid(int w, int h, QRgb argb) {
-  QImage image(w, h, QImage::Format_ARGB32);
-  image.fill(argb);
-  auto b = std::make_unique<TBitmap>();
-  b->SetImage(image);
-  return b;
 }
 
 std::unique_ptr<TBitmap> Checkerboard(int w, int h) {
