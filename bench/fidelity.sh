@@ -25,16 +25,18 @@ version=$(dpkg-deb -f "$(ls "$inputs/debs/${package}"_*.deb | head -1)" Version)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+g++ -O2 -std=c++20 "$here/svg_exact.cpp" -o "$work/svg_exact" $(pkg-config --cflags --libs librsvg-2.0 cairo)
 grep -v '^#' "$here/fidelity_icons.txt" | while read -r icon _; do
   svg="$inputs/$package/$icons/$icon"
   /usr/bin/python3 "$here/svg_to_drawing.py" --pinned "$svg" >"$work/drawing.txt"
   rm -rf "$work/out" && mkdir "$work/out"
   "$root/build/cli/vantelo-export" all "$work/drawing.txt" "$work/out" --quiet
-  /usr/bin/python3 "$here/fidelity.py" "$svg" "$work/out" "$sizes" | paste -sd '|' |
+  /usr/bin/python3 "$here/fidelity.py" "$svg" "$work/out" "$sizes" "$work/svg_exact" | paste -sd '|' |
     sed "s/^/${icon%.svg}|/"
 done >"$work/shares"
 
-table() {  # column of fidelity.py's output: 2 against rsvg-convert, 3 against the exact edges
+table() {  # column of fidelity.py's output: 2 against rsvg-convert, 3 against the same library
+  # flattening curves exactly, 4 against rsvg-convert supersampled
   echo "| icon | 180 | 96 | 48 | 29 | 320 × 480 | 1024 × 748 | 2208 × 1242 | worst |"
   echo "|---|---|---|---|---|---|---|---|---|"
   cut -d'|' -f1,"$1" "$work/shares" | awk -F'[| ]' '{
@@ -48,6 +50,14 @@ echo "Against rsvg-convert at each size:"
 echo
 table 2
 echo
-echo "Against rsvg-convert at up to 8 times the size (at most 4096 px) averaged down, exact edges:"
+echo "Against the same library with curves flattened to 0.001 px (svg_exact):"
 echo
 table 3
+echo
+echo "Against rsvg-convert at up to 8 times the size (at most 4096 px) averaged down:"
+echo
+table 4
+echo
+echo "Both rasterizers against exact area coverage, straight edges only (coverage_check.py):"
+echo
+/usr/bin/python3 "$here/coverage_check.py" "$root/build/cli/vantelo-export" "$work/svg_exact"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/control.h"
 #include "platform/exception.h"
@@ -490,6 +491,65 @@ TEST(Paint, FilledCircleCoversItsAreaAtEveryExportSize) {
     const double exact = M_PI * (20.0 * k) * (20.0 * k);
     EXPECT_NEAR(covered / exact, 1.0, 0.001) << covered << " of " << exact;
   }
+}
+
+// The exact share of pixel (x, y) that a convex polygon covers: the pixel's square clipped by
+// each of the polygon's edges in turn, then its area.
+double ExactCoverage(const std::vector<QPointF>& polygon, int x, int y) {
+  std::vector<QPointF> piece = {{double(x), double(y)}, {x + 1.0, double(y)},
+                                {x + 1.0, y + 1.0}, {double(x), y + 1.0}};
+  for (size_t i = 0; i < polygon.size() && !piece.empty(); ++i) {
+    const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+    const auto side = [&](QPointF p) {  // > 0 inside a clockwise (on screen) polygon
+      return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+    };
+    std::vector<QPointF> kept;
+    for (size_t j = 0; j < piece.size(); ++j) {
+      const QPointF p = piece[j], q = piece[(j + 1) % piece.size()];
+      const double sp = side(p), sq = side(q);
+      if (sp >= 0) kept.push_back(p);
+      if ((sp >= 0) != (sq >= 0)) kept.push_back(p + (q - p) * (sp / (sp - sq)));
+    }
+    piece = std::move(kept);
+  }
+  double area = 0;
+  for (size_t j = 0; j < piece.size(); ++j) {
+    const QPointF p = piece[j], q = piece[(j + 1) % piece.size()];
+    area += p.x() * q.y() - q.x() * p.y();
+  }
+  return std::abs(area) / 2;
+}
+
+TEST(Paint, StraightEdgesGetTheirExactCoverageInEveryPixel) {
+  // Outlines pinned in a 64-unit frame, as icon drawings are, at small icon sizes: a hexagon's
+  // top (edges at odd slopes) and a sliver thinner than a pixel. Each pixel's alpha is within
+  // a few levels of the share of it that the outline covers; a rasterizer that samples sub-rows
+  // is off by up to 16.
+  const std::vector<std::vector<QPointF>> outlines = {
+      {{32.149198, 4}, {53.828884, 15.667538}, {57, 42.8}, {7, 42.8}, {10.171115, 15.667538}},
+      {{5, 10}, {59, 13}, {59, 14.2}, {5, 11.5}}};
+  for (const auto& outline : outlines)
+    for (int size : {29, 48, 96}) {
+      SCOPED_TRACE(testing::Message() << outline.size() << " corners, " << size << " px");
+      auto root = Root(float(size), float(size));
+      auto* path = Add<TPath>(*root, 0, 0, float(size), float(size), Red);
+      TPathData& d = path->Data();
+      d.MoveTo({0, 0});
+      d.MoveTo({64, 64});
+      d.MoveTo({float(outline[0].x()), float(outline[0].y())});
+      for (size_t i = 1; i < outline.size(); ++i)
+        d.LineTo({float(outline[i].x()), float(outline[i].y())});
+      d.ClosePath();
+      const QImage image = root->MakeScreenshot()->Image();
+      std::vector<QPointF> scaled;
+      for (const QPointF& p : outline) scaled.push_back(p * (size / 64.0));
+      double worst = 0;
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+          worst = std::max(worst, std::abs(qAlpha(image.pixel(x, y)) -
+                                           255 * ExactCoverage(scaled, x, y)));
+      EXPECT_LE(worst, 4.0);
+    }
 }
 
 TEST(Paint, EnormousAndNonFiniteValuesStayBounded) {
