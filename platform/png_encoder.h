@@ -12,6 +12,9 @@ struct TPngOptions {
   // size (kSmallPictureLevel up to kSmallPicturePixels pixels, else kLevel).
   int Level = 0;
   TPngFilter Filter = TPngFilter::Adaptive;
+  // Write RGBA even when every pixel is opaque (which is otherwise written as RGB), for
+  // containers whose entries must be 32-bit.
+  bool AlwaysRgba = false;
 };
 
 // Chosen by measuring real photos, icons and drawings against the common tools' smallest
@@ -22,7 +25,8 @@ constexpr int kLevel = 5;
 constexpr int kSmallPictureLevel = 9;
 constexpr int kSmallPicturePixels = 256 * 256;
 
-// Encodes a picture as an 8-bit RGBA PNG with straight alpha. A premultiplied picture reads
+// Encodes a picture as an 8-bit PNG: RGB when every pixel is opaque, else RGBA with straight
+// alpha. Either way it reads back as the same pixels. A premultiplied picture reads
 // back as exactly the premultiplied pixels it holds wherever any straight colour gives them;
 // elsewhere, as QImage's own conversion gives them. Returns an empty array for a null picture.
 QByteArray EncodePng(const QImage& image, const TPngOptions& options = {});
