@@ -57,8 +57,7 @@ void FilterRow(int f, const uint8_t* __restrict row, const uint8_t* __restrict p
       break;
     case 3:
       for (size_t i = 0; i < Bpp; ++i) out[i] = uint8_t(row[i] - (prev[i] >> 1));
-      for (size_t i = Bpp; i < n; ++i)
-        out[i] = uint8_t(row[i] - ((row[i - Bpp] + prev[i]) >> 1));
+      for (size_t i = Bpp; i < n; ++i) out[i] = uint8_t(row[i] - ((row[i - Bpp] + prev[i]) >> 1));
       break;
     default: {
       size_t i = 0;
@@ -66,10 +65,10 @@ void FilterRow(int f, const uint8_t* __restrict row, const uint8_t* __restrict p
 #ifdef __SSE2__
       // The compiler leaves this loop scalar; sixteen bytes at a time it is several times faster.
       for (; i + 16 <= n; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_sub_epi8(Load16(row + i), PaethBytes(Load16(row + i - Bpp),
-                                                                  Load16(prev + i),
-                                                                  Load16(prev + i - Bpp))));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + i),
+            _mm_sub_epi8(Load16(row + i), PaethBytes(Load16(row + i - Bpp), Load16(prev + i),
+                                                     Load16(prev + i - Bpp))));
 #endif
       for (; i < n; ++i)
         out[i] = uint8_t(row[i] - PaethPredictor(row[i - Bpp], prev[i], prev[i - Bpp]));
@@ -207,10 +206,10 @@ struct TCompressorDeleter {
 bool EveryPixelOpaque(const QImage& image) {
   if (!image.hasAlphaChannel()) return true;
   const QImage::Format format = image.format();
-  const bool argb = format == QImage::Format_ARGB32_Premultiplied ||
-                    format == QImage::Format_ARGB32;
-  const bool rgba = format == QImage::Format_RGBA8888_Premultiplied ||
-                    format == QImage::Format_RGBA8888;
+  const bool argb =
+      format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32;
+  const bool rgba =
+      format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBA8888;
   if (!argb && !rgba) return false;
   const int width = image.width();
   for (int y = 0; y < image.height(); ++y) {
@@ -227,6 +226,69 @@ bool EveryPixelOpaque(const QImage& image) {
   return true;
 }
 
+// Hands each(y, row, prev) the straight RGB (opaque) or RGBA bytes of rows y0 .. y1 - 1 in
+// turn, with prev the row above (zeros for y0, which is taken as a top row).
+template <class Each>
+void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&& each) {
+  const int width = image.width();
+  const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
+  const std::vector<uint8_t> zeros(rowBytes, 0);
+  std::vector<uint8_t> previous(rowBytes, 0);
+  const QImage::Format source = image.format();
+  const QImage::Format target = opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
+  for (int s = y0; s < y1; s += kStripRows) {
+    const int rows = std::min(kStripRows, y1 - s);
+    // A view of the strip without copying; the conversion gives straight RGB or RGBA bytes.
+    const QImage view(image.constScanLine(s), width, rows, image.bytesPerLine(), source);
+    QImage strip = view.convertToFormat(target);
+    for (int r = 0; r < rows; ++r) {
+      uint8_t* row = strip.scanLine(r);
+      const bool top = s + r == y0;
+      if (!opaque && source == QImage::Format_ARGB32_Premultiplied)
+        SmoothStraightColours(row, top ? nullptr : previous.data(),
+                              reinterpret_cast<const QRgb*>(image.constScanLine(s + r)), width);
+      each(s + r, row, top ? zeros.data() : previous.data());
+      std::memcpy(previous.data(), row, rowBytes);
+    }
+  }
+}
+
+// Drawings and icons (flat fills, and antialiased edges whose colours recur all over) deflate
+// smaller with their rows left unfiltered, by 10 to 25 %; photos, a half larger. A few bands of
+// rows, deflated both ways at the picture's level, tell which kind a picture is, for a few
+// per cent of its time.
+bool UnfilteredIsSmaller(const QImage& image, bool opaque, libdeflate_compressor* compressor) {
+  constexpr int kBands = 3, kBandRows = 8;
+  const int height = image.height();
+  const size_t rowBytes = size_t(image.width()) * (opaque ? 3 : 4);
+  const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
+  std::vector<uint8_t> filtered, unfiltered;
+  const auto sample = [&](int y0, int y1) {
+    ForEachStraightRow(image, y0, y1, opaque, [&](int, const uint8_t* row, const uint8_t* prev) {
+      const size_t at = filtered.size();
+      filtered.resize(at + rowBytes + 1);
+      filterLine(TPngFilter::Adaptive, row, prev, &filtered[at], rowBytes);
+      unfiltered.push_back(0);
+      unfiltered.insert(unfiltered.end(), row, row + rowBytes);
+    });
+  };
+  if (height <= kBands * kBandRows) {
+    sample(0, height);
+  } else {
+    for (int band = 1; band <= kBands; ++band) {
+      const int y0 = height * band / (kBands + 1) - kBandRows / 2;
+      sample(y0, y0 + kBandRows);
+    }
+  }
+  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(compressor, filtered.size()));
+  const auto deflated = [&](const std::vector<uint8_t>& rows) {
+    const size_t size =
+        libdeflate_zlib_compress(compressor, rows.data(), rows.size(), out.data(), out.size());
+    return size ? size : out.size();
+  };
+  return deflated(unfiltered) < deflated(filtered);
+}
+
 }  // namespace
 
 QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
@@ -237,42 +299,28 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (image.isNull()) return {};
   const int width = image.width(), height = image.height();
   const bool opaque = !options.AlwaysRgba && EveryPixelOpaque(image);
-  const size_t channels = opaque ? 3 : 4;
-  const size_t rowBytes = size_t(width) * channels;
+  const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
   const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
+  const int level = std::clamp(options.Level > 0                               ? options.Level
+                               : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel
+                                                                               : kLevel,
+                               1, 12);
+  const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
+      libdeflate_alloc_compressor(level));
+  if (!compressor) return {};
+  const TPngFilter filter =
+      options.Filter == TPngFilter::Adaptive && UnfilteredIsSmaller(image, opaque, compressor.get())
+          ? TPngFilter::None
+          : options.Filter;
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every
   // byte is written below, so none is zeroed first.
   const size_t filteredSize = (rowBytes + 1) * size_t(height);
   const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
-  const std::vector<uint8_t> zeros(rowBytes, 0);
-  std::vector<uint8_t> previous(rowBytes, 0);
-  const QImage::Format source = image.format();
-  const QImage::Format target = opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
-
-  for (int y0 = 0; y0 < height; y0 += kStripRows) {
-    const int rows = std::min(kStripRows, height - y0);
-    // A view of the strip without copying; the conversion gives straight RGB or RGBA bytes.
-    const QImage view(image.constScanLine(y0), width, rows, image.bytesPerLine(), source);
-    QImage strip = view.convertToFormat(target);
-    for (int r = 0; r < rows; ++r) {
-      uint8_t* row = strip.scanLine(r);
-      if (!opaque && source == QImage::Format_ARGB32_Premultiplied)
-        SmoothStraightColours(row, y0 + r == 0 ? nullptr : previous.data(),
-                              reinterpret_cast<const QRgb*>(image.constScanLine(y0 + r)), width);
-      const uint8_t* prev = (y0 + r == 0) ? zeros.data() : previous.data();
-      filterLine(options.Filter, row, prev, &filtered[(rowBytes + 1) * size_t(y0 + r)], rowBytes);
-      std::memcpy(previous.data(), row, rowBytes);
-    }
-  }
+  ForEachStraightRow(image, 0, height, opaque, [&](int y, const uint8_t* row, const uint8_t* prev) {
+    filterLine(filter, row, prev, &filtered[(rowBytes + 1) * size_t(y)], rowBytes);
+  });
   image = QImage();  // the rows are all filtered; deflating them is the longer half
-
-  const int level = options.Level > 0                               ? options.Level
-                    : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel
-                                                                    : kLevel;
-  const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(std::clamp(level, 1, 12)));
-  if (!compressor) return {};
 
   // Signature, header chunk, then one data chunk compressed straight into place.
   std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

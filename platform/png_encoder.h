@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 
-// Row filters of the PNG format; Adaptive picks, row by row, the one whose output has the
-// smallest sum of absolute byte values (the usual predictor of how well a row compresses).
+// Row filters of the PNG format. Adaptive leaves a picture that deflates smaller so (drawings,
+// icons) unfiltered, and otherwise picks, row by row, the filter whose output has the smallest
+// sum of absolute byte values (the usual predictor of how well a row compresses).
 enum class TPngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 
 struct TPngOptions {

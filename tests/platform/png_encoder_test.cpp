@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "tests/platform/png_pattern.h"
 
@@ -64,8 +65,8 @@ TEST(PngEncoderTest, OpaquePicturesAreWrittenAsRgbAndOthersKeepTheirAlpha) {
       {"opaque, one pixel wide", OpaquePattern(1, 40), false, 2},
       {"opaque, no alpha channel", OpaquePattern(37, 5).convertToFormat(QImage::Format_RGB32),
        false, 2},
-      {"opaque, byte-ordered RGBA",
-       OpaquePattern(37, 5).convertToFormat(QImage::Format_RGBA8888), false, 2},
+      {"opaque, byte-ordered RGBA", OpaquePattern(37, 5).convertToFormat(QImage::Format_RGBA8888),
+       false, 2},
       {"opaque, RGBA asked for", OpaquePattern(37, 5), true, 6},
       {"one translucent pixel", OpaqueButLast(53, 67, 254), false, 6},
       {"one transparent pixel", OpaqueButLast(53, 67, 0), false, 6},
@@ -84,6 +85,35 @@ TEST(PngEncoderTest, OpaquePicturesAreWrittenAsRgbAndOthersKeepTheirAlpha) {
       EXPECT_EQ(read.hasAlphaChannel(), c.colourType == 6);
       EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
     }
+  }
+}
+
+// A drawing (flat fills with antialiased edges on transparency) is written with its rows left
+// unfiltered, which deflates it smaller; a photo-like picture (smooth shading with noise) keeps
+// its filtered rows, without which it would be far larger.
+TEST(PngEncoderTest, DrawingsAreLeftUnfilteredAndPhotosFiltered) {
+  QImage drawing(300, 200, QImage::Format_ARGB32_Premultiplied);
+  drawing.fill(Qt::transparent);
+  {
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 120, 220));
+    painter.drawRoundedRect(QRectF(20.5, 10.5, 260, 180), 40, 40);
+    painter.setBrush(QColor(250, 200, 40, 200));
+    painter.drawEllipse(QRectF(90.3, 40.7, 120, 120));
+  }
+  QImage photo(300, 200, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) {
+      const int noise = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 29);
+      photo.setPixel(x, y, qRgb(x / 2 + noise, y + noise, (x + y) / 3 + noise));
+    }
+  for (int level : {5, 9}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(EncodePng(drawing, {level}), EncodePng(drawing, {level, TPngFilter::None}));
+    EXPECT_LT(EncodePng(photo, {level}).size(),
+              EncodePng(photo, {level, TPngFilter::None}).size() * 3 / 4);
   }
 }
 
