@@ -301,17 +301,22 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   const bool opaque = !options.AlwaysRgba && EveryPixelOpaque(image);
   const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
   const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
-  const int level = std::clamp(options.Level > 0                               ? options.Level
-                               : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel
-                                                                               : kLevel,
-                               1, 12);
-  const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(level));
+  const bool small = qint64(width) * height <= kSmallPicturePixels;
+  const auto levelFor = [&](bool unfiltered) {
+    if (options.Level > 0) return std::min(options.Level, 12);
+    if (unfiltered) return small ? kSmallUnfilteredLevel : kUnfilteredLevel;
+    return small ? kSmallPictureLevel : kLevel;
+  };
+  std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
+      libdeflate_alloc_compressor(levelFor(false)));
   if (!compressor) return {};
-  const TPngFilter filter =
-      options.Filter == TPngFilter::Adaptive && UnfilteredIsSmaller(image, opaque, compressor.get())
-          ? TPngFilter::None
-          : options.Filter;
+  const bool unfiltered = options.Filter == TPngFilter::Adaptive &&
+                          UnfilteredIsSmaller(image, opaque, compressor.get());
+  const TPngFilter filter = unfiltered ? TPngFilter::None : options.Filter;
+  if (levelFor(unfiltered) != levelFor(false)) {
+    compressor.reset(libdeflate_alloc_compressor(levelFor(unfiltered)));
+    if (!compressor) return {};
+  }
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every
   // byte is written below, so none is zeroed first.
