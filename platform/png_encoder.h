@@ -18,9 +18,9 @@ struct TPngOptions {
   bool AlwaysRgba = false;
 };
 
-// Chosen by measuring real photos, icons and drawings against the common tools' smallest
-// settings (bench/README.md), for pictures whose rows are filtered (photos) and those left
-// unfiltered (drawings, icons), up to kSmallPicturePixels pixels and above.
+// Chosen by measuring real photos, icons and drawings (the bench inputs' launch, icon and drawing
+// sets) against the common tools' smallest settings, for pictures whose rows are filtered
+// (photos) and those left unfiltered (drawings, icons), up to kSmallPicturePixels and above.
 // Large photos: level 4 takes a quarter off the time of 5 for 2 % more bytes (levels up to 9
 // stay larger than the reference tool's files, at up to twenty times the time).
 // Small photos: level 9 takes 1 to 2 % off 7 (as much as some icon sets are over the reference
