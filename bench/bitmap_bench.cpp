@@ -103,7 +103,8 @@ const TBitmap& EncodeInput(benchmark::State& state, bool photo) {
   return target;
 }
 
-// Argument 0: photo (1) or icon (0); 1: level; 2: filter (TPngFilter).
+// Argument 0: photo (1) or icon (0); 1: level (0: the encoder's own choice by the picture's kind
+// and size); 2: filter (TPngFilter).
 void BM_EncodePng(benchmark::State& state) {
   const TBitmap& input = EncodeInput(state, state.range(0) == 1);
   if (input.IsEmpty()) return;
@@ -116,7 +117,7 @@ void BM_EncodePng(benchmark::State& state) {
                                               benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_EncodePng)
-    ->ArgsProduct({{1, 0}, {1, 3, 4, 5, 6, 7, 9, 12}, {int(TPngFilter::Adaptive)}})
+    ->ArgsProduct({{1, 0}, {0, 1, 3, 4, 5, 6, 7, 9, 12}, {int(TPngFilter::Adaptive)}})
     ->ArgsProduct({{1, 0}, {4}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 

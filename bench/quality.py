@@ -49,7 +49,8 @@ def worst_step(out, size_text, reference):
     worst, previous = (0, None), None
     for w, h in sizes(size_text):
         ours = Image.open(f"{out}/{w} {h}.png")
-        assert ours.size == (w, h) and ours.mode == "RGBA", (ours.size, ours.mode)
+        # An opaque picture is written as RGB, any other as RGBA.
+        assert ours.size == (w, h) and ours.mode in ("RGBA", "RGB"), (ours.size, ours.mode)
         d = mean_difference(premultiplied(ours), reference(w, h, previous))
         worst = max(worst, (d, f"{w} {h}"))
         previous = ours
@@ -67,7 +68,7 @@ def main():
                              lambda w, h, previous: cut_reference(photo_source, w, h)),
     }
     for job, (d, size) in worst.items():
-        print(f"{job}: every file its size and RGBA; largest mean difference from Pillow's "
+        print(f"{job}: every file its size and RGBA or RGB; largest mean difference from Pillow's "
               f"Lanczos {d:.2f} grey levels (at {size}; goal at most 2)")
 
 

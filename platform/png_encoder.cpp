@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kChannels = 4;
 // Rows converted to straight RGBA at a time: large enough for Qt's converter to run at full
 // speed, small enough that the copy stays in cache.
 constexpr int kStripRows = 32;
@@ -40,7 +39,9 @@ inline __m128i Load16(const uint8_t* p) {
 #endif
 
 // Writes filter type f of `row` (with `prev` the unfiltered row above, zeros for the first)
-// to out, n bytes. Plain element-wise loops, which the compiler turns into vector code.
+// to out, n bytes of Bpp-byte pixels. Plain element-wise loops, which the compiler turns into
+// vector code.
+template <size_t Bpp>
 void FilterRow(int f, const uint8_t* __restrict row, const uint8_t* __restrict prev,
                uint8_t* __restrict out, size_t n) {
   switch (f) {
@@ -48,30 +49,29 @@ void FilterRow(int f, const uint8_t* __restrict row, const uint8_t* __restrict p
       std::memcpy(out, row, n);
       break;
     case 1:
-      for (size_t i = 0; i < kChannels; ++i) out[i] = row[i];
-      for (size_t i = kChannels; i < n; ++i) out[i] = uint8_t(row[i] - row[i - 4]);
+      for (size_t i = 0; i < Bpp; ++i) out[i] = row[i];
+      for (size_t i = Bpp; i < n; ++i) out[i] = uint8_t(row[i] - row[i - Bpp]);
       break;
     case 2:
       for (size_t i = 0; i < n; ++i) out[i] = uint8_t(row[i] - prev[i]);
       break;
     case 3:
-      for (size_t i = 0; i < kChannels; ++i) out[i] = uint8_t(row[i] - (prev[i] >> 1));
-      for (size_t i = kChannels; i < n; ++i)
-        out[i] = uint8_t(row[i] - ((row[i - 4] + prev[i]) >> 1));
+      for (size_t i = 0; i < Bpp; ++i) out[i] = uint8_t(row[i] - (prev[i] >> 1));
+      for (size_t i = Bpp; i < n; ++i) out[i] = uint8_t(row[i] - ((row[i - Bpp] + prev[i]) >> 1));
       break;
     default: {
       size_t i = 0;
-      for (; i < std::min<size_t>(kChannels, n); ++i) out[i] = uint8_t(row[i] - prev[i]);
+      for (; i < std::min(Bpp, n); ++i) out[i] = uint8_t(row[i] - prev[i]);
 #ifdef __SSE2__
       // The compiler leaves this loop scalar; sixteen bytes at a time it is several times faster.
       for (; i + 16 <= n; i += 16)
         _mm_storeu_si128(
             reinterpret_cast<__m128i*>(out + i),
-            _mm_sub_epi8(Load16(row + i),
-                         PaethBytes(Load16(row + i - 4), Load16(prev + i), Load16(prev + i - 4))));
+            _mm_sub_epi8(Load16(row + i), PaethBytes(Load16(row + i - Bpp), Load16(prev + i),
+                                                     Load16(prev + i - Bpp))));
 #endif
       for (; i < n; ++i)
-        out[i] = uint8_t(row[i] - PaethPredictor(row[i - 4], prev[i], prev[i - 4]));
+        out[i] = uint8_t(row[i] - PaethPredictor(row[i - Bpp], prev[i], prev[i - Bpp]));
       break;
     }
   }
@@ -106,16 +106,17 @@ inline __m128i SumOfCosts(__m128i v) {
 // The cost of each of the five filters on `row` (with `prev` the row above), in one pass that
 // writes nothing: choosing a row's filter reads the row once instead of filtering it five
 // times. The same sums as filtering and adding up.
+template <size_t Bpp>
 void FilterCosts(const uint8_t* row, const uint8_t* prev, size_t n, uint32_t costs[5]) {
   std::fill(costs, costs + 5, 0u);
   size_t i = 0;
-  for (; i < std::min<size_t>(kChannels, n); ++i) AddCosts(row[i], 0, prev[i], 0, costs);
+  for (; i < std::min(Bpp, n); ++i) AddCosts(row[i], 0, prev[i], 0, costs);
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
   __m128i sums[5] = {zero, zero, zero, zero, zero};
   for (; i + 16 <= n; i += 16) {
-    const __m128i x = Load16(row + i), a = Load16(row + i - 4);
-    const __m128i b = Load16(prev + i), c = Load16(prev + i - 4);
+    const __m128i x = Load16(row + i), a = Load16(row + i - Bpp);
+    const __m128i b = Load16(prev + i), c = Load16(prev + i - Bpp);
     sums[0] = _mm_add_epi64(sums[0], SumOfCosts(x));
     sums[1] = _mm_add_epi64(sums[1], SumOfCosts(_mm_sub_epi8(x, a)));
     sums[2] = _mm_add_epi64(sums[2], SumOfCosts(_mm_sub_epi8(x, b)));
@@ -128,7 +129,31 @@ void FilterCosts(const uint8_t* row, const uint8_t* prev, size_t n, uint32_t cos
     costs[f] += uint32_t(_mm_cvtsi128_si32(sums[f])) +
                 uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(sums[f], 8)));
 #endif
-  for (; i < n; ++i) AddCosts(row[i], row[i - 4], prev[i], prev[i - 4], costs);
+  for (; i < n; ++i) AddCosts(row[i], row[i - Bpp], prev[i], prev[i - Bpp], costs);
+}
+
+// Filters one row into out: its filter type, then the n filtered bytes; `prev` is the unfiltered
+// row above (zeros for the first).
+template <size_t Bpp>
+void FilterLine(TPngFilter filter, const uint8_t* row, const uint8_t* prev, uint8_t* out,
+                size_t n) {
+  int type;
+  if (filter == TPngFilter::Adaptive) {
+    if (std::memcmp(row, prev, n) == 0) {
+      // The row repeats the one above (often a transparent band): Up gives all zeros.
+      type = 2;
+      std::memset(out + 1, 0, n);
+    } else {
+      uint32_t costs[5];
+      FilterCosts<Bpp>(row, prev, n, costs);
+      type = int(std::min_element(costs, costs + 5) - costs);  // the first of equals
+      FilterRow<Bpp>(type, row, prev, out + 1, n);
+    }
+  } else {
+    type = static_cast<int>(filter);
+    FilterRow<Bpp>(type, row, prev, out + 1, n);
+  }
+  out[0] = uint8_t(type);
 }
 
 // For each alpha a and premultiplied channel value p, the straight values c that premultiply
@@ -175,6 +200,100 @@ struct TCompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+// Whether every pixel is opaque, so that the picture can be written as RGB: a quarter less to
+// filter and deflate, read back as the same pixels. The common 32-bit formats are read until
+// the first pixel that is not; other formats with alpha are taken as not opaque.
+bool EveryPixelOpaque(const QImage& image) {
+  if (!image.hasAlphaChannel()) return true;
+  const QImage::Format format = image.format();
+  const bool argb =
+      format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32;
+  const bool rgba =
+      format == QImage::Format_RGBA8888_Premultiplied || format == QImage::Format_RGBA8888;
+  if (!argb && !rgba) return false;
+  const int width = image.width();
+  for (int y = 0; y < image.height(); ++y) {
+    uint8_t all = 0xFF;
+    if (argb) {
+      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+      for (int x = 0; x < width; ++x) all &= uint8_t(row[x] >> 24);
+    } else {
+      const uint8_t* row = image.constScanLine(y);
+      for (int x = 0; x < width; ++x) all &= row[4 * x + 3];
+    }
+    if (all != 0xFF) return false;
+  }
+  return true;
+}
+
+// Hands each(y, row, prev) the straight RGB (opaque) or RGBA bytes of rows y0 .. y1 - 1 in
+// turn, with prev the row above (zeros for y0, which is taken as a top row).
+template <class Each>
+void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&& each) {
+  const int width = image.width();
+  const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
+  const std::vector<uint8_t> zeros(rowBytes, 0);
+  std::vector<uint8_t> previous(rowBytes, 0);
+  const QImage::Format source = image.format();
+  const QImage::Format target = opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
+  for (int s = y0; s < y1; s += kStripRows) {
+    const int rows = std::min(kStripRows, y1 - s);
+    // A view of the strip without copying; the conversion gives straight RGB or RGBA bytes.
+    const QImage view(image.constScanLine(s), width, rows, image.bytesPerLine(), source);
+    QImage strip = view.convertToFormat(target);
+    for (int r = 0; r < rows; ++r) {
+      uint8_t* row = strip.scanLine(r);
+      const bool top = s + r == y0;
+      if (!opaque && source == QImage::Format_ARGB32_Premultiplied)
+        SmoothStraightColours(row, top ? nullptr : previous.data(),
+                              reinterpret_cast<const QRgb*>(image.constScanLine(s + r)), width);
+      each(s + r, row, top ? zeros.data() : previous.data());
+      std::memcpy(previous.data(), row, rowBytes);
+    }
+  }
+}
+
+// Drawings and icons (flat fills, and antialiased edges whose colours recur all over) deflate
+// smaller with their rows left unfiltered, by 10 to 25 %; photos, a half larger. A few bands of
+// rows, deflated both ways, tell which kind a picture is, for a few per cent of its time. They
+// are deflated at the large photos' level whatever the picture's: it tells the kinds apart as
+// level 9 does (of 130 pictures measured, one small icon went the other way, by 84 bytes) at a
+// fraction of the time.
+bool UnfilteredIsSmaller(const QImage& image, bool opaque) {
+  constexpr int kBands = 3, kBandRows = 8;
+  const int height = image.height();
+  const size_t rowBytes = size_t(image.width()) * (opaque ? 3 : 4);
+  const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
+  std::vector<uint8_t> filtered, unfiltered;
+  const auto sample = [&](int y0, int y1) {
+    ForEachStraightRow(image, y0, y1, opaque, [&](int, const uint8_t* row, const uint8_t* prev) {
+      const size_t at = filtered.size();
+      filtered.resize(at + rowBytes + 1);
+      filterLine(TPngFilter::Adaptive, row, prev, &filtered[at], rowBytes);
+      unfiltered.push_back(0);
+      unfiltered.insert(unfiltered.end(), row, row + rowBytes);
+    });
+  };
+  if (height <= kBands * kBandRows) {
+    sample(0, height);
+  } else {
+    for (int band = 1; band <= kBands; ++band) {
+      const int y0 = height * band / (kBands + 1) - kBandRows / 2;
+      sample(y0, y0 + kBandRows);
+    }
+  }
+  const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
+      libdeflate_alloc_compressor(kLevel));
+  if (!compressor) return false;
+  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+  const auto deflated = [&](const std::vector<uint8_t>& rows) {
+    const size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(),
+                                                 out.data(), out.size());
+    return size ? size : out.size();
+  };
+  return deflated(unfiltered) < deflated(filtered);
+}
+
 }  // namespace
 
 QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
@@ -184,69 +303,46 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
 QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (image.isNull()) return {};
   const int width = image.width(), height = image.height();
-  const size_t rowBytes = size_t(width) * kChannels;
-
-  // The filtered picture: each row is its filter type followed by the filtered bytes.
-  std::vector<uint8_t> filtered((rowBytes + 1) * size_t(height));
-  std::vector<uint8_t> zeros(rowBytes, 0);
-  std::vector<uint8_t> previous(rowBytes, 0);
-  const QImage::Format source = image.format();
-
-  for (int y0 = 0; y0 < height; y0 += kStripRows) {
-    const int rows = std::min(kStripRows, height - y0);
-    // A view of the strip without copying; the conversion gives straight RGBA bytes.
-    const QImage view(image.constScanLine(y0), width, rows, image.bytesPerLine(), source);
-    QImage strip = view.convertToFormat(QImage::Format_RGBA8888);
-    for (int r = 0; r < rows; ++r) {
-      uint8_t* row = strip.scanLine(r);
-      if (source == QImage::Format_ARGB32_Premultiplied)
-        SmoothStraightColours(row, y0 + r == 0 ? nullptr : previous.data(),
-                              reinterpret_cast<const QRgb*>(image.constScanLine(y0 + r)), width);
-      const uint8_t* prev = (y0 + r == 0) ? zeros.data() : previous.data();
-      uint8_t* out = &filtered[(rowBytes + 1) * size_t(y0 + r)];
-      int type;
-      if (options.Filter == TPngFilter::Adaptive) {
-        if (std::memcmp(row, prev, rowBytes) == 0) {
-          // The row repeats the one above (often a transparent band): Up gives all zeros.
-          type = 2;
-          std::memset(out + 1, 0, rowBytes);
-        } else {
-          uint32_t costs[5];
-          FilterCosts(row, prev, rowBytes, costs);
-          type = int(std::min_element(costs, costs + 5) - costs);  // the first of equals
-          FilterRow(type, row, prev, out + 1, rowBytes);
-        }
-      } else {
-        type = static_cast<int>(options.Filter);
-        FilterRow(type, row, prev, out + 1, rowBytes);
-      }
-      out[0] = uint8_t(type);
-      std::memcpy(previous.data(), row, rowBytes);
-    }
-  }
-  image = QImage();  // the rows are all filtered; deflating them is the longer half
-
-  const int level = options.Level > 0                               ? options.Level
-                    : qint64(width) * height <= kSmallPicturePixels ? kSmallPictureLevel
-                                                                    : kLevel;
+  const bool opaque = !options.AlwaysRgba && EveryPixelOpaque(image);
+  const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
+  const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
+  const bool small = qint64(width) * height <= kSmallPicturePixels;
+  const auto levelFor = [&](bool unfiltered) {
+    if (options.Level > 0) return std::min(options.Level, 12);
+    if (unfiltered) return small ? kSmallUnfilteredLevel : kUnfilteredLevel;
+    return small ? kSmallPictureLevel : kLevel;
+  };
+  const bool unfiltered =
+      options.Filter == TPngFilter::Adaptive && UnfilteredIsSmaller(image, opaque);
+  const TPngFilter filter = unfiltered ? TPngFilter::None : options.Filter;
   const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(std::clamp(level, 1, 12)));
+      libdeflate_alloc_compressor(levelFor(unfiltered)));
   if (!compressor) return {};
+
+  // The filtered picture: each row is its filter type followed by the filtered bytes. Every
+  // byte is written below, so none is zeroed first.
+  const size_t filteredSize = (rowBytes + 1) * size_t(height);
+  const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
+  ForEachStraightRow(image, 0, height, opaque, [&](int y, const uint8_t* row, const uint8_t* prev) {
+    filterLine(filter, row, prev, &filtered[(rowBytes + 1) * size_t(y)], rowBytes);
+  });
+  image = QImage();  // the rows are all filtered; deflating them is the longer half
 
   // Signature, header chunk, then one data chunk compressed straight into place.
   std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   std::vector<uint8_t> header;
   PutBigEndian(header, uint32_t(width));
   PutBigEndian(header, uint32_t(height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive, no interlace
+  // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
+  header.insert(header.end(), {8, uint8_t(opaque ? 2 : 6), 0, 0, 0});
   PutChunk(head, "IHDR", header.data(), header.size());
-  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered.size());
+  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
   QByteArray png(qsizetype(head.size() + 8 + bound + 4 + 12), Qt::Uninitialized);
   auto* p = reinterpret_cast<uint8_t*>(png.data());
   std::memcpy(p, head.data(), head.size());
   uint8_t* chunk = p + head.size();
-  const size_t size = libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(),
-                                               chunk + 8, bound);
+  const size_t size =
+      libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, chunk + 8, bound);
   if (size == 0) return {};
   const auto put32 = [](uint8_t* at, uint32_t v) {
     at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);

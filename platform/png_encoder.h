@@ -3,26 +3,39 @@
 #include <QByteArray>
 #include <QImage>
 
-// Row filters of the PNG format; Adaptive picks, row by row, the one whose output has the
-// smallest sum of absolute byte values (the usual predictor of how well a row compresses).
+// Row filters of the PNG format. Adaptive leaves a picture that deflates smaller so (drawings,
+// icons) unfiltered, and otherwise picks, row by row, the filter whose output has the smallest
+// sum of absolute byte values (the usual predictor of how well a row compresses).
 enum class TPngFilter { None, Sub, Up, Average, Paeth, Adaptive };
 
 struct TPngOptions {
   // Deflate effort, 1 (fastest) to 12 (smallest), or 0 for the effort chosen by the picture's
-  // size (kSmallPictureLevel up to kSmallPicturePixels pixels, else kLevel).
+  // kind and size (the levels below).
   int Level = 0;
   TPngFilter Filter = TPngFilter::Adaptive;
+  // Write RGBA even when every pixel is opaque (which is otherwise written as RGB), for
+  // containers whose entries must be 32-bit.
+  bool AlwaysRgba = false;
 };
 
-// Chosen by measuring real photos, icons and drawings against the common tools' smallest
-// settings (bench/README.md). Large pictures: level 5 writes drawings 3 to 8 % smaller than 4 for
-// 7 % more time (6 to 9 write them larger again, at up to three times the time). Icons: level 9
-// takes 5 % off for a few milliseconds a set, which at their size is little.
-constexpr int kLevel = 5;
+// Chosen by measuring real photos, icons and drawings (the bench inputs' launch, icon and drawing
+// sets) against the common tools' smallest settings, for pictures whose rows are filtered
+// (photos) and those left unfiltered (drawings, icons), up to kSmallPicturePixels and above.
+// Large photos: level 4 takes a quarter off the time of 5 for 2 % more bytes (levels up to 9
+// stay larger than the reference tool's files, at up to twenty times the time).
+// Small photos: level 9 takes 1 to 2 % off 7 (as much as some icon sets are over the reference
+// tool's files), which their size makes cheap.
+// Large drawings: level 5 writes them 7 % smaller than 4 in the same time; 6 to 9 gain under
+// 2 % for up to three times the time.
+// Small drawings: level 7 is within 2 % of 9 at a quarter of its time.
+constexpr int kLevel = 4;
 constexpr int kSmallPictureLevel = 9;
+constexpr int kUnfilteredLevel = 5;
+constexpr int kSmallUnfilteredLevel = 7;
 constexpr int kSmallPicturePixels = 256 * 256;
 
-// Encodes a picture as an 8-bit RGBA PNG with straight alpha. A premultiplied picture reads
+// Encodes a picture as an 8-bit PNG: RGB when every pixel is opaque, else RGBA with straight
+// alpha. Either way it reads back as the same pixels. A premultiplied picture reads
 // back as exactly the premultiplied pixels it holds wherever any straight colour gives them;
 // elsewhere, as QImage's own conversion gives them. Returns an empty array for a null picture.
 QByteArray EncodePng(const QImage& image, const TPngOptions& options = {});

@@ -253,7 +253,9 @@ TEST_F(TIconConverterTest, ExportsTheBuiltInListsAtTheirExactSizes) {
     for (const TImageSize& size : sizes) {
       const QImage file(FDir.filePath(size.FileName()));
       EXPECT_EQ(file.size(), QSize(size.Width, size.Height)) << size.ToString().toStdString();
-      EXPECT_TRUE(file.hasAlphaChannel());
+      // The opaque source fitted leaves transparent margins, which the file keeps; cut to
+      // cover, it is opaque and written without alpha.
+      EXPECT_EQ(file.hasAlphaChannel(), type == TResizeType::Fit);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include "tests/platform/png_pattern.h"
 
@@ -33,6 +34,86 @@ TEST(PngEncoderTest, EveryFilterAndLevelReadsBackAsThePremultipliedPicture) {
             << size.width() << "x" << size.height() << " filter " << int(filter) << " level "
             << level;
       }
+  }
+}
+
+// The pattern with every pixel opaque, in the premultiplied format (which has an alpha channel).
+QImage OpaquePattern(int w, int h) {
+  return PngTestPattern(w, h)
+      .convertToFormat(QImage::Format_RGB32)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The pattern opaque but for one pixel of the given alpha, last in reading order, where a scan
+// for opaqueness that stops early or skips the end would miss it.
+QImage OpaqueButLast(int w, int h, int alpha) {
+  QImage image = OpaquePattern(w, h);
+  image.setPixel(w - 1, h - 1, qPremultiply(qRgba(200, 100, 50, alpha)));
+  return image;
+}
+
+// A picture whose every pixel is opaque is written as RGB (colour type 2), any other as RGBA
+// (6); each reads back as the picture's own premultiplied pixels, with every filter.
+TEST(PngEncoderTest, OpaquePicturesAreWrittenAsRgbAndOthersKeepTheirAlpha) {
+  const struct {
+    const char* name;
+    QImage image;
+    bool alwaysRgba;
+    int colourType;
+  } kCases[] = {
+      {"opaque, premultiplied", OpaquePattern(53, 67), false, 2},
+      {"opaque, one pixel wide", OpaquePattern(1, 40), false, 2},
+      {"opaque, no alpha channel", OpaquePattern(37, 5).convertToFormat(QImage::Format_RGB32),
+       false, 2},
+      {"opaque, byte-ordered RGBA", OpaquePattern(37, 5).convertToFormat(QImage::Format_RGBA8888),
+       false, 2},
+      {"opaque, RGBA asked for", OpaquePattern(37, 5), true, 6},
+      {"one translucent pixel", OpaqueButLast(53, 67, 254), false, 6},
+      {"one transparent pixel", OpaqueButLast(53, 67, 0), false, 6},
+      {"one translucent pixel, byte-ordered RGBA",
+       OpaqueButLast(37, 5, 128).convertToFormat(QImage::Format_RGBA8888), false, 6},
+  };
+  for (const auto& c : kCases) {
+    const QImage expected = c.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (TPngFilter filter : {TPngFilter::None, TPngFilter::Sub, TPngFilter::Up,
+                              TPngFilter::Average, TPngFilter::Paeth, TPngFilter::Adaptive}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", filter " << int(filter));
+      const QByteArray png = EncodePng(c.image, {6, filter, c.alwaysRgba});
+      ASSERT_GE(png.size(), 33);
+      EXPECT_EQ(int(png[25]), c.colourType);
+      const QImage read = QImage::fromData(png, "png");
+      EXPECT_EQ(read.hasAlphaChannel(), c.colourType == 6);
+      EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+  }
+}
+
+// A drawing (flat fills with antialiased edges on transparency) is written with its rows left
+// unfiltered, which deflates it smaller; a photo-like picture (smooth shading with noise) keeps
+// its filtered rows, without which it would be far larger.
+TEST(PngEncoderTest, DrawingsAreLeftUnfilteredAndPhotosFiltered) {
+  QImage drawing(300, 200, QImage::Format_ARGB32_Premultiplied);
+  drawing.fill(Qt::transparent);
+  {
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 120, 220));
+    painter.drawRoundedRect(QRectF(20.5, 10.5, 260, 180), 40, 40);
+    painter.setBrush(QColor(250, 200, 40, 200));
+    painter.drawEllipse(QRectF(90.3, 40.7, 120, 120));
+  }
+  QImage photo(300, 200, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) {
+      const int noise = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 29);
+      photo.setPixel(x, y, qRgb(x / 2 + noise, y + noise, (x + y) / 3 + noise));
+    }
+  for (int level : {5, 9}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(EncodePng(drawing, {level}), EncodePng(drawing, {level, TPngFilter::None}));
+    EXPECT_LT(EncodePng(photo, {level}).size(),
+              EncodePng(photo, {level, TPngFilter::None}).size() * 3 / 4);
   }
 }
 

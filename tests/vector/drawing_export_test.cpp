@@ -117,7 +117,11 @@ void ExportEverySize(TControl& root, const QString& dir, TResizeType type, Check
     SCOPED_TRACE(name.toStdString());
     const QImage image(QDir(dir).filePath(name));
     ASSERT_EQ(image.size(), QSize(size.Width, size.Height));
-    EXPECT_TRUE(image.hasAlphaChannel());
+    // The margins that Fit leaves beside a square drawing are transparent, and the file keeps
+    // them (a picture opaque throughout may be written without alpha).
+    if (type == TResizeType::Fit && size.Width != size.Height) {
+      EXPECT_TRUE(image.hasAlphaChannel());
+    }
     check(size, image);
   }
 }
