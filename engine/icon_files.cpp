@@ -1,7 +1,5 @@
 #include "engine/icon_files.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,7 +69,9 @@ QByteArray IcoFile(const std::vector<QImage>& pictures) {
   for (const QImage& picture : pictures) {
     if (picture.width() > 256 || picture.height() > 256 || picture.isNull())
       throw EArgumentException(QStringLiteral("Invalid icon size"));
-    data.push_back(picture.width() >= kPngFrom ? EncodePng(picture) : IcoBitmap(picture));
+    // The format's PNG entries are 32-bit whatever the picture holds.
+    data.push_back(picture.width() >= kPngFrom ? EncodePng(picture, {.AlwaysRgba = true})
+                                               : IcoBitmap(picture));
   }
   QByteArray out;
   PutLe16(out, 0);  // reserved
@@ -93,14 +93,8 @@ QByteArray IcoFile(const std::vector<QImage>& pictures) {
 }
 
 QByteArray OpaquePngFile(const QImage& picture) {
-  // Qt's own writer: it stores a picture without alpha as RGB, which the house encoder,
-  // made for pictures with transparency, does not.
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(picture.convertToFormat(QImage::Format_RGB32))) return {};
-  return bytes;
+  // Without an alpha channel the encoder writes RGB.
+  return EncodePng(picture.convertToFormat(QImage::Format_RGB32));
 }
 
 QByteArray IcnsFile(const std::vector<TIcnsEntry>& entries) {

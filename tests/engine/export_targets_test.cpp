@@ -424,6 +424,16 @@ TEST(ExportTargets, NamesAndColours) {
     EXPECT_EQ(DesktopIconName(QString::fromUtf8(file)), QString::fromLatin1(name)) << file;
 }
 
+TEST(IconFiles, IcoKeepsItsPngEntry32BitForAnOpaquePicture) {
+  // The format asks for 32-bit PNG entries; an opaque picture would otherwise be written as RGB.
+  QImage opaque(256, 256, QImage::Format_ARGB32_Premultiplied);
+  opaque.fill(qRgb(10, 20, 30));
+  const QByteArray ico = IcoFile({opaque});
+  const quint32 offset = qFromLittleEndian<quint32>(ico.constData() + 6 + 12);
+  ASSERT_EQ(ico.mid(int(offset), 4), QByteArray("\x89PNG"));
+  EXPECT_EQ(quint8(ico[int(offset) + 25]), 6);  // colour type RGBA
+}
+
 TEST(IconFiles, IcoRefusesSidesItCannotDescribe) {
   EXPECT_THROW(IcoFile({QImage(257, 257, QImage::Format_ARGB32)}), EArgumentException);
 }
