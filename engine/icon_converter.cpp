@@ -130,9 +130,9 @@ void TIconConverter::Export() {
 
 void TIconConverter::ExportBitmap(const TBitmap& source) const {
   // Fit works on this copy in place, so each size is made from the one before it; Cut
-  // leaves it alone and always starts from the full source.
+  // leaves it alone and always starts from the full source. The copy shares the source's
+  // pixels (and takes its size) rather than allocating storage of its own first.
   TBitmap work;
-  work.SetSize(source.Width(), source.Height());
   work.CopyFromBitmap(source);
   WriteInOrder(OnFileWritten, [&](TOrderedWriter& writer) {
     for (const TImageSize& size : FOutputResolutions) {
