@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 
@@ -303,7 +304,11 @@ int RunExportCommand(int argc, char** argv) {
     if (sheet) {
       TBitmap picture;
       picture.SetImage(sheet->Render());
-      picture.SaveToFile(command->Preview);
+      // The pictures it shows, then the sheet itself once it is filtered, are let go before the
+      // file is compressed: the largest picture the command makes is not held twice over.
+      sheet.reset();
+      malloc_trim(0);  // and given back: the allocator would keep them for pictures to come
+      TBitmap::WriteFile(command->Preview, picture.EncodeAndEmpty(command->Preview));
       written(command->Preview);
     }
   } catch (const Exception& e) {
