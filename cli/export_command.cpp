@@ -1,5 +1,7 @@
 #include "cli/export_command.h"
 
+#include <malloc.h>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
-#include <malloc.h>
 #include <memory>
 #include <optional>
 
