@@ -34,7 +34,8 @@ namespace {
 // that allocation, so its bombs are weighed by their data first (picture_check.h).
 constexpr int kDecodeAllocationLimitMb = 512;
 
-// The largest side of a PNG decoded by our own decoder (64 MB of RGBA, held twice for a moment).
+// The largest side of a PNG decoded by our own decoder (64 MB of RGBA); larger ones go to the
+// general reader, as they always have.
 constexpr int kFastPngSide = 4096;
 
 // The source pixels that make up each destination pixel along one axis, with their weights
@@ -478,14 +479,13 @@ void TBitmap::LoadFromData(const QByteArray& bytes, const QByteArray& format) {
 }
 
 bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView bytes) {
-  if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
   // The common kind of PNG is decoded here, about twice as fast as by the general reader,
-  // which still takes every other kind. That decoder holds the inflated rows beside the
-  // picture, so only pictures up to kFastPngSide a side go to it: the general reader's peak
-  // stays the lower for the largest.
+  // which still takes every other kind, and without asking for the general reader's list of
+  // formats, whose plugins an icon job would otherwise load for nothing.
   QImage image;
   if (format == "png" && !bytes.isEmpty()) image = DecodeCommonPng(bytes, kFastPngSide);
   if (image.isNull()) {
+    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
     if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
       QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
     QImageReader reader(&device, format);
