@@ -305,10 +305,11 @@ int RunExportCommand(int argc, char** argv) {
     if (sheet) {
       TBitmap picture;
       picture.SetImage(sheet->Render());
-      // The pictures it shows, then the sheet itself once it is filtered, are let go before the
-      // file is compressed: the largest picture the command makes is not held twice over.
+      // The pictures it shows are let go, and given back to the system (the allocator would
+      // keep them for pictures to come), before the sheet is encoded; the encoder lets go of
+      // the sheet itself once it is filtered, before the file is compressed.
       sheet.reset();
-      malloc_trim(0);  // and given back: the allocator would keep them for pictures to come
+      malloc_trim(0);
       TBitmap::WriteFile(command->Preview, picture.EncodeAndEmpty(command->Preview));
       written(command->Preview);
     }

@@ -137,8 +137,8 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
   const size_t block = std::max(inflated, pictureRow * height);
   auto* pixels = static_cast<uint8_t*>(std::malloc(block));
   if (!pixels) return {};
-  const QImageCleanupFunction release = [](void* block) { std::free(block); };
-  std::unique_ptr<uint8_t, QImageCleanupFunction> owned(pixels, release);
+  const QImageCleanupFunction freeBlock = [](void* p) { std::free(p); };
+  std::unique_ptr<uint8_t, QImageCleanupFunction> owned(pixels, freeBlock);
   uint8_t* const rows = pixels + (block - inflated);
   const std::unique_ptr<libdeflate_decompressor, TDecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
@@ -164,7 +164,7 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
     row.swap(prev);
   }
   QImage image(pixels, int(width), int(height), qsizetype(pictureRow),
-               QImage::Format_ARGB32_Premultiplied, release, pixels);
+               QImage::Format_ARGB32_Premultiplied, freeBlock, pixels);
   if (image.isNull()) return {};
   owned.release();  // the picture frees the block
   return image;
