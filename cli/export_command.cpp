@@ -1,5 +1,7 @@
 #include "cli/export_command.h"
 
+#include <malloc.h>
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
@@ -303,7 +305,12 @@ int RunExportCommand(int argc, char** argv) {
     if (sheet) {
       TBitmap picture;
       picture.SetImage(sheet->Render());
-      picture.SaveToFile(command->Preview);
+      // The pictures it shows are let go, and given back to the system (the allocator would
+      // keep them for pictures to come), before the sheet is encoded; the encoder lets go of
+      // the sheet itself once it is filtered, before the file is compressed.
+      sheet.reset();
+      malloc_trim(0);
+      TBitmap::WriteFile(command->Preview, picture.EncodeAndEmpty(command->Preview));
       written(command->Preview);
     }
   } catch (const Exception& e) {

@@ -11,29 +11,38 @@
 
 namespace {
 
-// Encodes pictures on worker threads while the next ones are made, and writes the files in list
-// order on the calling thread. Only a few pictures are in flight at a time, so memory is bounded
-// by them rather than by the whole list. A failure, in encoding or in writing, ends the run at
-// that file: the files before it are written and none after it.
+// Makes and encodes pictures on worker threads and writes the files in list order on the
+// calling thread. Only a few pictures are in flight at a time, bounded by their count and by the
+// bytes of their pixels, so memory is bounded by them rather than by the whole list, and a few
+// large pictures are not all held at once. A failure, in making, encoding or writing, ends the
+// run at that file: the files before it are written and none after it.
 class TOrderedWriter {
-  // Pictures encoded at once: one per core, but never so many that memory grows with a large
+  // Pictures in flight: one per core, but never so many that memory grows with a large
   // machine's core count.
   static constexpr int kMaxDepth = 4;
+  // The pixels of pictures in flight: two of the largest launch images (12 MB each) at once keep
+  // two cores busy; a third would only wait for its turn to be written.
+  static constexpr qint64 kMaxBytes = qint64(26) << 20;
 
  public:
   explicit TOrderedWriter(const std::function<void(const QString&)>& onWritten)
       : FOnWritten(onWritten),
         FDepth(size_t(std::clamp(QThread::idealThreadCount(), 2, kMaxDepth))) {}
-  // Waits for encodings still running; their files are not written.
+  // Waits for pictures still in flight; their files are not written.
   ~TOrderedWriter() = default;
 
-  // Takes the picture of the next file; may write earlier files, raising their failure.
+  // Takes the picture of the next file, made here; may write earlier files, raising their
+  // failure.
   void Add(std::unique_ptr<TBitmap> picture, const QString& fileName) {
-    FPending.push_back(
-        {fileName, std::async(std::launch::async, [picture = std::move(picture), fileName] {
-           return picture->EncodeAndEmpty(fileName);
-         })});
-    while (FPending.size() > FDepth) WriteFirst();
+    const qint64 bytes = PixelBytes(picture->Width(), picture->Height());
+    Launch([picture = std::move(picture)]() mutable { return std::move(picture); }, bytes,
+           fileName);
+  }
+  // Takes the making of the next file's picture, a width x height one, run on a worker thread
+  // beside the encoding; `make` must only read what it shares with this thread.
+  template <class Make>
+  void Add(Make make, int width, int height, const QString& fileName) {
+    Launch(std::move(make), PixelBytes(width, height), fileName);
   }
 
   // Writes every file still pending, in order.
@@ -44,16 +53,34 @@ class TOrderedWriter {
  private:
   struct TPending {
     QString FileName;
-    std::future<QByteArray> Bytes;
+    qint64 Bytes;
+    std::future<QByteArray> Encoded;
   };
+
+  static qint64 PixelBytes(int width, int height) { return qint64(width) * height * 4; }
+
+  // `make` gives the picture as a std::unique_ptr<TBitmap>.
+  template <class Make>
+  void Launch(Make make, qint64 bytes, const QString& fileName) {
+    while (!FPending.empty() && (FPending.size() >= FDepth || FBytes + bytes > kMaxBytes))
+      WriteFirst();
+    FPending.push_back(
+        {fileName, bytes,
+         std::async(std::launch::async, [make = std::move(make), fileName]() mutable {
+           return make()->EncodeAndEmpty(fileName);
+         })});
+    FBytes += bytes;
+  }
 
   void WriteFirst() {
     TPending first = std::move(FPending.front());
     FPending.pop_front();
+    FBytes -= first.Bytes;
     try {
-      TBitmap::WriteFile(first.FileName, first.Bytes.get());
+      TBitmap::WriteFile(first.FileName, first.Encoded.get());
     } catch (...) {
       FPending.clear();  // no file after a failed one
+      FBytes = 0;
       throw;
     }
     if (FOnWritten) FOnWritten(first.FileName);
@@ -62,6 +89,7 @@ class TOrderedWriter {
   const std::function<void(const QString&)>& FOnWritten;
   const size_t FDepth;
   std::deque<TPending> FPending;
+  qint64 FBytes = 0;  // of the pictures pending
 };
 
 // Runs `produce` with a writer; when it fails, the files before its failure are written first.
@@ -102,9 +130,9 @@ void TIconConverter::Export() {
 
 void TIconConverter::ExportBitmap(const TBitmap& source) const {
   // Fit works on this copy in place, so each size is made from the one before it; Cut
-  // leaves it alone and always starts from the full source.
+  // leaves it alone and always starts from the full source. The copy shares the source's
+  // pixels (and takes its size) rather than allocating storage of its own first.
   TBitmap work;
-  work.SetSize(source.Width(), source.Height());
   work.CopyFromBitmap(source);
   WriteInOrder(OnFileWritten, [&](TOrderedWriter& writer) {
     for (const TImageSize& size : FOutputResolutions) {
@@ -114,7 +142,10 @@ void TIconConverter::ExportBitmap(const TBitmap& source) const {
         picture->CopyFromBitmap(work);
         writer.Add(std::move(picture), OutputFile(size));
       } else {
-        writer.Add(ResizeAndCut(work, size.Width, size.Height), OutputFile(size));
+        // Every size from the full source, which the workers only read: the resampling runs
+        // on all cores beside the encoding.
+        writer.Add([&work, size] { return ResizeAndCut(work, size.Width, size.Height); },
+                   size.Width, size.Height, OutputFile(size));
       }
     }
   });

@@ -7,12 +7,16 @@
 #include <QImageWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 #include "platform/exception.h"
@@ -30,7 +34,8 @@ namespace {
 // that allocation, so its bombs are weighed by their data first (picture_check.h).
 constexpr int kDecodeAllocationLimitMb = 512;
 
-// The largest side of a PNG decoded by our own decoder (64 MB of RGBA, held twice for a moment).
+// The largest side of a PNG decoded by our own decoder (64 MB of RGBA); larger ones go to the
+// general reader, as they always have.
 constexpr int kFastPngSide = 4096;
 
 // The source pixels that make up each destination pixel along one axis, with their weights
@@ -114,6 +119,154 @@ struct TPixelF {
   float C[4];
 };
 
+// One resampled pixel from its channel sums: the cubic may overshoot, and a premultiplied
+// colour channel must not exceed its alpha.
+inline quint32 PackPixel(const float* a) {
+  const int alpha = std::clamp(RoundHalfAway(a[3]), 0, 255);
+  quint32 v = quint32(alpha) << 24;
+  for (int c = 0; c < 3; ++c) v |= quint32(std::clamp(RoundHalfAway(a[c]), 0, alpha)) << (8 * c);
+  return v;
+}
+
+// The three steps of resampling a row, written plainly (with SSE2 where there is) and again for
+// processors with AVX2, which take two pixels per instruction. Both do the same multiplications
+// and additions in the same order, lane by lane, and never fuse them, so their pixels are
+// identical.
+struct TRowSteps {
+  // Resamples the source row `src` horizontally into dst[0, width): pixel x from the taps of
+  // filter pixel x0 + x.
+  void (*Horizontal)(const quint32* src, const TAxisFilter& fx, int x0, int width, TPixelF* dst);
+  // acc[0, 4 * width) += weight * row.
+  void (*Accumulate)(float* acc, const TPixelF* row, float weight, int width);
+  // dst[0, width) from the sums.
+  void (*Pack)(const float* acc, quint32* dst, int width);
+};
+
+void HorizontalPixel(const quint32* src, const TAxisFilter& fx, size_t xi, TPixelF& dst) {
+  const float* w = &fx.Weights[static_cast<size_t>(fx.Offset[xi])];
+  const quint32* p = src + fx.First[xi];
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  __m128 sum = _mm_setzero_ps();
+  for (int k = 0; k < fx.Count[xi]; ++k) {
+    __m128i v = _mm_cvtsi32_si128(static_cast<int>(p[k]));
+    v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_cvtepi32_ps(v)));
+  }
+  _mm_storeu_ps(dst.C, sum);
+#else
+  float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+  for (int k = 0; k < fx.Count[xi]; ++k) {
+    const quint32 v = p[k];
+    c0 += w[k] * float(v & 0xff);
+    c1 += w[k] * float((v >> 8) & 0xff);
+    c2 += w[k] * float((v >> 16) & 0xff);
+    c3 += w[k] * float(v >> 24);
+  }
+  dst = {{c0, c1, c2, c3}};
+#endif
+}
+
+void HorizontalPlain(const quint32* src, const TAxisFilter& fx, int x0, int width, TPixelF* dst) {
+  for (int x = 0; x < width; ++x) HorizontalPixel(src, fx, static_cast<size_t>(x0 + x), dst[x]);
+}
+
+void AccumulatePlain(float* acc, const TPixelF* row, float weight, int width) {
+#ifdef __SSE2__
+  const __m128 w = _mm_set1_ps(weight);
+  for (int x = 0; x < width; ++x) {
+    float* a = acc + static_cast<size_t>(x) * 4;
+    _mm_storeu_ps(a, _mm_add_ps(_mm_loadu_ps(a), _mm_mul_ps(w, _mm_loadu_ps(row[x].C))));
+  }
+#else
+  for (int x = 0; x < width; ++x)
+    for (int c = 0; c < 4; ++c) acc[static_cast<size_t>(x) * 4 + c] += weight * row[x].C[c];
+#endif
+}
+
+void PackPlain(const float* acc, quint32* dst, int width) {
+  for (int x = 0; x < width; ++x) dst[x] = PackPixel(acc + static_cast<size_t>(x) * 4);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Two neighbouring pixels at once, each taking as many taps as the wider of the two: the other's
+// extra taps weigh nothing and add an exact zero to its sums, after all of its own.
+__attribute__((target("avx2"))) void HorizontalAvx2(const quint32* src, const TAxisFilter& fx,
+                                                    int x0, int width, TPixelF* dst) {
+  int x = 0;
+  for (; x + 1 < width; x += 2) {
+    const auto a = static_cast<size_t>(x0 + x), b = a + 1;
+    const float* wa = &fx.Weights[static_cast<size_t>(fx.Offset[a])];
+    const float* wb = &fx.Weights[static_cast<size_t>(fx.Offset[b])];
+    const quint32* pa = src + fx.First[a];
+    const quint32* pb = src + fx.First[b];
+    const int na = fx.Count[a], nb = fx.Count[b];
+    __m256 sum = _mm256_setzero_ps();
+    for (int k = 0; k < std::max(na, nb); ++k) {
+      // A missing tap repeats the pixel's last one, at no weight.
+      const quint64 va = pa[std::min(k, na - 1)], vb = pb[std::min(k, nb - 1)];
+      const __m256i v =
+          _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(vb << 32 | va)));
+      const __m256 weight =
+          _mm256_set_m128(_mm_set1_ps(k < nb ? wb[k] : 0.0f), _mm_set1_ps(k < na ? wa[k] : 0.0f));
+      sum = _mm256_add_ps(sum, _mm256_mul_ps(weight, _mm256_cvtepi32_ps(v)));
+    }
+    _mm256_storeu_ps(dst[x].C, sum);
+  }
+  if (x < width) HorizontalPixel(src, fx, static_cast<size_t>(x0 + x), dst[x]);
+}
+
+__attribute__((target("avx2"))) void AccumulateAvx2(float* acc, const TPixelF* row, float weight,
+                                                    int width) {
+  const __m256 w = _mm256_set1_ps(weight);
+  const float* r = row[0].C;
+  const size_t n = static_cast<size_t>(width) * 4;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_ps(
+        acc + i, _mm256_add_ps(_mm256_loadu_ps(acc + i), _mm256_mul_ps(w, _mm256_loadu_ps(r + i))));
+  if (i < n)
+    _mm_storeu_ps(acc + i, _mm_add_ps(_mm_loadu_ps(acc + i),
+                                      _mm_mul_ps(_mm256_castps256_ps128(w), _mm_loadu_ps(r + i))));
+}
+
+// RoundHalfAway and the clamps of PackPixel, two pixels at a time.
+__attribute__((target("avx2"))) void PackAvx2(const float* acc, quint32* dst, int width) {
+  const __m256 half = _mm256_set1_ps(0.5f), minusHalf = _mm256_set1_ps(-0.5f);
+  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(255);
+  int x = 0;
+  for (; x + 1 < width; x += 2) {
+    const __m256 a = _mm256_loadu_ps(acc + static_cast<size_t>(x) * 4);
+    const __m256i t = _mm256_cvttps_epi32(a);
+    const __m256 rest = _mm256_sub_ps(a, _mm256_cvtepi32_ps(t));
+    // A true comparison is all ones, -1 as an integer.
+    const __m256i up = _mm256_castps_si256(_mm256_cmp_ps(rest, half, _CMP_GE_OQ));
+    const __m256i down = _mm256_castps_si256(_mm256_cmp_ps(rest, minusHalf, _CMP_LE_OQ));
+    const __m256i rounded = _mm256_add_epi32(_mm256_sub_epi32(t, up), down);
+    const __m256i alpha =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_shuffle_epi32(rounded, 0xFF), zero), top);
+    const __m256i channels = _mm256_min_epi32(_mm256_max_epi32(rounded, zero), alpha);
+    const __m256i words = _mm256_packus_epi32(channels, channels);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    dst[x] = static_cast<quint32>(_mm256_extract_epi32(bytes, 0));
+    dst[x + 1] = static_cast<quint32>(_mm256_extract_epi32(bytes, 4));
+  }
+  if (x < width) dst[x] = PackPixel(acc + static_cast<size_t>(x) * 4);
+}
+#endif
+
+std::atomic<bool> gWideResampling{true};
+
+const TRowSteps& RowSteps() {
+  static const TRowSteps plain{HorizontalPlain, AccumulatePlain, PackPlain};
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const TRowSteps wide{HorizontalAvx2, AccumulateAvx2, PackAvx2};
+  static const bool hasWide = __builtin_cpu_supports("avx2");
+  if (hasWide && gWideResampling.load(std::memory_order_relaxed)) return wide;
+#endif
+  return plain;
+}
+
 // Resamples premultiplied ARGB32 pixels from `in` (inW x inH) to an outW x outH picture (sides
 // that need not be whole), of which only the window [x0, x1) x [y0, y1) is computed and stored
 // at `out` (the window's top-left pixel). Each pixel is computed the same way whatever the
@@ -122,6 +275,7 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
               double outH, qsizetype outStride, const QRect& window) {
   const TAxisFilter fx = MakeAxisFilter(inW, outW);
   const TAxisFilter fy = MakeAxisFilter(inH, outH);
+  const TRowSteps& steps = RowSteps();
   const int x0 = window.left(), width = window.width();
   // Ring of horizontally resampled source rows; row r lives in slot r % ring.
   const int ring = fy.MaxCount;
@@ -131,62 +285,16 @@ void Resample(const quint32* in, int inW, int inH, qsizetype inStride, quint32* 
   for (int y = window.top(); y <= window.bottom(); ++y) {
     const int first = fy.First[static_cast<size_t>(y)];
     const int count = fy.Count[static_cast<size_t>(y)];
-    for (; nextRow < first + count; ++nextRow) {
-      const quint32* src = in + nextRow * inStride;
-      TPixelF* dst = &rows[static_cast<size_t>(nextRow % ring) * static_cast<size_t>(width)];
-      for (int x = 0; x < width; ++x) {
-        const auto xi = static_cast<size_t>(x0 + x);
-        const float* w = &fx.Weights[static_cast<size_t>(fx.Offset[xi])];
-        const quint32* p = src + fx.First[xi];
-#ifdef __SSE2__
-        // The same products and sums as below, four channels at a time.
-        const __m128i zero = _mm_setzero_si128();
-        __m128 sum = _mm_setzero_ps();
-        for (int k = 0; k < fx.Count[xi]; ++k) {
-          __m128i v = _mm_cvtsi32_si128(static_cast<int>(p[k]));
-          v = _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero), zero);
-          sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w[k]), _mm_cvtepi32_ps(v)));
-        }
-        _mm_storeu_ps(dst[x].C, sum);
-#else
-        float c0 = 0, c1 = 0, c2 = 0, c3 = 0;
-        for (int k = 0; k < fx.Count[xi]; ++k) {
-          const quint32 v = p[k];
-          c0 += w[k] * float(v & 0xff);
-          c1 += w[k] * float((v >> 8) & 0xff);
-          c2 += w[k] * float((v >> 16) & 0xff);
-          c3 += w[k] * float(v >> 24);
-        }
-        dst[x] = {{c0, c1, c2, c3}};
-#endif
-      }
-    }
+    for (; nextRow < first + count; ++nextRow)
+      steps.Horizontal(in + nextRow * inStride, fx, x0, width,
+                       &rows[static_cast<size_t>(nextRow % ring) * static_cast<size_t>(width)]);
     std::fill(acc.begin(), acc.end(), 0.0f);
     const float* w = &fy.Weights[static_cast<size_t>(fy.Offset[static_cast<size_t>(y)])];
-    for (int k = 0; k < count; ++k) {
-      const TPixelF* row =
-          &rows[static_cast<size_t>((first + k) % ring) * static_cast<size_t>(width)];
-#ifdef __SSE2__
-      const __m128 weight = _mm_set1_ps(w[k]);
-      for (int x = 0; x < width; ++x) {
-        float* a = &acc[static_cast<size_t>(x) * 4];
-        _mm_storeu_ps(a, _mm_add_ps(_mm_loadu_ps(a), _mm_mul_ps(weight, _mm_loadu_ps(row[x].C))));
-      }
-#else
-      for (int x = 0; x < width; ++x)
-        for (int c = 0; c < 4; ++c) acc[static_cast<size_t>(x) * 4 + c] += w[k] * row[x].C[c];
-#endif
-    }
-    quint32* dst = out + (y - window.top()) * outStride;
-    for (int x = 0; x < width; ++x) {
-      const float* a = &acc[static_cast<size_t>(x) * 4];
-      // The cubic may overshoot; a premultiplied colour channel must not exceed its alpha.
-      const int alpha = std::clamp(RoundHalfAway(a[3]), 0, 255);
-      quint32 v = quint32(alpha) << 24;
-      for (int c = 0; c < 3; ++c)
-        v |= quint32(std::clamp(RoundHalfAway(a[c]), 0, alpha)) << (8 * c);
-      dst[x] = v;
-    }
+    for (int k = 0; k < count; ++k)
+      steps.Accumulate(acc.data(),
+                       &rows[static_cast<size_t>((first + k) % ring) * static_cast<size_t>(width)],
+                       w[k], width);
+    steps.Pack(acc.data(), out + (y - window.top()) * outStride, width);
   }
 }
 
@@ -371,14 +479,13 @@ void TBitmap::LoadFromData(const QByteArray& bytes, const QByteArray& format) {
 }
 
 bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView bytes) {
-  if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
   // The common kind of PNG is decoded here, about twice as fast as by the general reader,
-  // which still takes every other kind. That decoder holds the inflated rows beside the
-  // picture, so only pictures up to kFastPngSide a side go to it: the general reader's peak
-  // stays the lower for the largest.
+  // which still takes every other kind, and without asking for the general reader's list of
+  // formats, whose plugins an icon job would otherwise load for nothing.
   QImage image;
   if (format == "png" && !bytes.isEmpty()) image = DecodeCommonPng(bytes, kFastPngSide);
   if (image.isNull()) {
+    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
     if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
       QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
     QImageReader reader(&device, format);
@@ -406,6 +513,10 @@ bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView
   FWidth = FImage.width();
   FHeight = FImage.height();
   return true;
+}
+
+void AllowWideResampling(bool allow) {
+  gWideResampling = allow;
 }
 
 void RaiseLoadingBitmapFailed(const QString& fileName) {

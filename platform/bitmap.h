@@ -88,6 +88,10 @@ class TBitmap : public TPersistent {
   int FHeight = 0;
 };
 
+// Whether resampling may use the processor's wider vector instructions where it has them (the
+// default): the pixels are the same either way, which the tests check by turning them off.
+void AllowWideResampling(bool allow);
+
 // Raises EInvalidGraphic "Loading bitmap failed (%s)." for a picture file that cannot be
 // loaded, whatever kind of picture it is.
 [[noreturn]] void RaiseLoadingBitmapFailed(const QString& fileName);

@@ -2,6 +2,8 @@
 
 #include <libdeflate.h>
 
+#include <QRgb>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -126,26 +128,44 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
     i += 12 + qsizetype(length);
   }
 
-  const size_t rowBytes = size_t(width) * bpp;
-  std::vector<uint8_t> rows((rowBytes + 1) * height);
+  // One block holds the inflated rows at its end and takes the finished picture from its start:
+  // a finished row never reaches rows not yet read, since a pixel of the picture takes as many
+  // bytes as one of the file or one more, and a file's row has a filter byte besides. The
+  // picture is never held beside all of its rows.
+  const size_t rowBytes = size_t(width) * bpp, pictureRow = size_t(width) * 4;
+  const size_t inflated = (rowBytes + 1) * height;
+  const size_t block = std::max(inflated, pictureRow * height);
+  auto* pixels = static_cast<uint8_t*>(std::malloc(block));
+  if (!pixels) return {};
+  const QImageCleanupFunction freeBlock = [](void* p) { std::free(p); };
+  std::unique_ptr<uint8_t, QImageCleanupFunction> owned(pixels, freeBlock);
+  uint8_t* const rows = pixels + (block - inflated);
   const std::unique_ptr<libdeflate_decompressor, TDecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
-  if (!decompressor ||
-      libdeflate_zlib_decompress(decompressor.get(), data.data(), data.size(), rows.data(),
-                                 rows.size(), nullptr) != LIBDEFLATE_SUCCESS)
+  if (!decompressor || libdeflate_zlib_decompress(decompressor.get(), data.data(), data.size(),
+                                                  rows, inflated, nullptr) != LIBDEFLATE_SUCCESS)
     return {};
   data = {};
 
-  QImage image(int(width), int(height),
-               colourType == 6 ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  if (image.isNull()) return {};
-  const std::vector<uint8_t> zeros(rowBytes, 0);
+  // Each row is undone in a row of its own, then premultiplied into place, as TBitmap holds it.
+  std::vector<uint8_t> row(rowBytes), prev(rowBytes, 0);
   for (quint32 y = 0; y < height; ++y) {
-    uint8_t* filtered = &rows[(rowBytes + 1) * y];
-    uint8_t* out = image.scanLine(int(y));
-    std::memcpy(out, filtered + 1, rowBytes);
-    const uint8_t* prev = y == 0 ? zeros.data() : image.constScanLine(int(y) - 1);
-    if (!Unfilter(filtered[0], out, prev, rowBytes, bpp)) return {};
+    const uint8_t* filtered = rows + (rowBytes + 1) * y;
+    std::memcpy(row.data(), filtered + 1, rowBytes);
+    if (!Unfilter(filtered[0], row.data(), prev.data(), rowBytes, bpp)) return {};
+    auto* out = reinterpret_cast<QRgb*>(pixels + pictureRow * y);
+    const uint8_t* p = row.data();
+    if (bpp == 4) {
+      for (quint32 x = 0; x < width; ++x, p += 4)
+        out[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+    } else {
+      for (quint32 x = 0; x < width; ++x, p += 3) out[x] = qRgb(p[0], p[1], p[2]);
+    }
+    row.swap(prev);
   }
+  QImage image(pixels, int(width), int(height), qsizetype(pictureRow),
+               QImage::Format_ARGB32_Premultiplied, freeBlock, pixels);
+  if (image.isNull()) return {};
+  owned.release();  // the picture frees the block
   return image;
 }

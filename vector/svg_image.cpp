@@ -236,15 +236,15 @@ QRectF FittedIn(const QSizeF& natural, double width, double height) {
   return {double(Round((width - w) / 2)), double(Round((height - h) / 2)), w, h};
 }
 
-QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewport,
-                      const QRect& area) {
-  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
-  if (image.isNull()) throw EOutOfMemory(QStringLiteral("Out of memory"));
-  image.fill(Qt::transparent);
+// Draws the document onto `area` of a picture whose pixels there are all transparent, `bits`
+// being the area's top-left pixel; false (the pixels then whatever the renderer left) when the
+// renderer fails.
+bool DrawDocument(const TSvgImage::TDocument& document, const QRectF& viewport, const QRect& area,
+                  uchar* bits, qsizetype bytesPerLine) {
   // The renderer's pixel format is the same premultiplied 32-bit word as the picture's.
   const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
-                                          image.height(), int(image.bytesPerLine())),
+      cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_ARGB32, area.width(), area.height(),
+                                          int(bytesPerLine)),
       &cairo_surface_destroy);
   const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
                                                                    &cairo_destroy);
@@ -259,7 +259,38 @@ QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewpo
   const bool drawn = rsvg_handle_render_document(document.Handle, cr, &whole, &error);
   if (error) g_error_free(error);
   cairo_surface_flush(surface.get());
-  return drawn ? image : QImage();
+  return drawn;
+}
+
+QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewport,
+                      const QRect& area) {
+  QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) throw EOutOfMemory(QStringLiteral("Out of memory"));
+  image.fill(Qt::transparent);
+  return DrawDocument(document, viewport, area, image.bits(), image.bytesPerLine()) ? image
+                                                                                    : QImage();
+}
+
+// Where the painter's own picture can take the drawing directly, with the same pixels as drawing
+// the document's picture over it: the painter's pixels at `area`, or null. That holds where they
+// are all transparent, the picture is premultiplied at one pixel a unit, and nothing (opacity,
+// a clip, another way of combining) would change the picture on its way.
+uchar* DirectTarget(QPainter& painter, const QRect& area, qsizetype& bytesPerLine) {
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image || painter.hasClipping() ||
+      painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return nullptr;
+  auto* target = static_cast<QImage*>(device);
+  if (target->format() != QImage::Format_ARGB32_Premultiplied ||
+      target->devicePixelRatio() != 1.0 || !target->rect().contains(area))
+    return nullptr;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const quint32*>(target->constScanLine(y)) + area.left();
+    if (std::any_of(row, row + area.width(), [](quint32 pixel) { return pixel != 0; }))
+      return nullptr;
+  }
+  bytesPerLine = target->bytesPerLine();
+  return target->bits() + area.top() * bytesPerLine + area.left() * 4;
 }
 
 // Whether the document draws at the largest output size within the bound (see below).
@@ -418,6 +449,15 @@ void TSvgImage::Paint(QPainter& painter) {
         QRect(0, 0, int(std::ceil(device->width() * dpr)), int(std::ceil(device->height() * dpr)));
   if (painter.hasClipping()) area &= transform.mapRect(painter.clipBoundingRect()).toAlignedRect();
   if (area.isEmpty()) return;
+  // A screenshot takes the drawing straight into its own pixels: no picture of its own to make,
+  // fill and copy over, at every size of an export.
+  qsizetype bytesPerLine = 0;
+  if (uchar* bits = DirectTarget(painter, area, bytesPerLine)) {
+    if (!DrawDocument(*FDocument, viewport, area, bits, bytesPerLine))
+      for (int y = 0; y < area.height(); ++y)  // nothing drawn, as when its picture fails
+        std::memset(bits + y * bytesPerLine, 0, size_t(area.width()) * 4);
+    return;
+  }
   QImage image = picture(viewport, area);
   if (image.isNull()) return;
   image.setDevicePixelRatio(dpr);

@@ -35,6 +35,17 @@ std::unique_ptr<TBitmap> Checkerboard(int w, int h) {
   return b;
 }
 
+// Colours and alphas that differ from pixel to pixel, so any shift shows.
+std::unique_ptr<TBitmap> Noise(const QSize& size) {
+  QImage noise(size, QImage::Format_ARGB32);
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, (quint32(x) * 2654435761u ^ quint32(y) * 40503u) * 2246822519u);
+  auto b = std::make_unique<TBitmap>();
+  b->SetImage(noise);
+  return b;
+}
+
 // The picture must be exactly `inside` (premultiplied) within `rect` and fully transparent
 // outside it.
 void ExpectPlaced(const TBitmap& b, const QRect& rect, quint32 inside) {
@@ -181,19 +192,53 @@ TEST(TBitmapResize, ResizedPartIsTheSameAsScalingTheWholeAndCutting) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Target.width() << "x" << c.Target.height() << " keep "
                                     << c.Keep.x() << "," << c.Keep.y());
-    // Colours and alphas that differ from pixel to pixel, so any shift shows.
-    QImage noise(c.Source, QImage::Format_ARGB32);
-    for (int y = 0; y < noise.height(); ++y)
-      for (int x = 0; x < noise.width(); ++x)
-        noise.setPixel(x, y, (quint32(x) * 2654435761u ^ quint32(y) * 40503u) * 2246822519u);
-    const auto source = std::make_unique<TBitmap>();
-    source->SetImage(noise);
+    const auto source = Noise(c.Source);
     TBitmap whole, expected, part;
     whole.SetResizedPart(*source, c.Target.width(), c.Target.height(), QRect({0, 0}, c.Target));
     expected.SetSize(c.Keep.width(), c.Keep.height());
     expected.CopyFromBitmap(whole, c.Keep, QPoint(0, 0));
     part.SetResizedPart(*source, c.Target.width(), c.Target.height(), c.Keep);
     EXPECT_EQ(part.Image(), expected.Image());
+  }
+}
+
+// Resampling with the processor's wider instructions gives exactly the plain arithmetic's
+// pixels: reductions and enlargements, odd and even widths, a last column partly covered, taps
+// that differ in number between neighbours, and windows of a cut.
+TEST(TBitmapResize, WideInstructionsGiveThePlainPixels) {
+  struct TCase {
+    QSize Source, Target;
+    QRect Keep;  // empty: Resize to Target, fitted
+  };
+  const TCase cases[] = {
+      {{2560, 1600}, {320, 480}, {}},                // strong reduction, fitted
+      {{301, 203}, {97, 61}, {}},                    // odd sides, a partly covered edge
+      {{64, 48}, {427, 320}, {0, 0, 426, 320}},      // enlargement, cut
+      {{300, 200}, {751, 500}, {101, 3, 399, 497}},  // enlargement, odd window
+      {{1000, 700}, {333, 233}, {1, 1, 331, 231}},   // reduction by a fraction, window
+      {{7, 5}, {3, 2}, {}},                          // tiny
+      {{5, 9}, {1, 1}, {}},                          // one pixel
+  };
+  struct TRestore {
+    ~TRestore() { AllowWideResampling(true); }
+  } restore;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Source.width() << "x" << c.Source.height() << " to "
+                                    << c.Target.width() << "x" << c.Target.height());
+    const auto source = Noise(c.Source);
+    QImage made[2];
+    for (const bool wide : {false, true}) {
+      AllowWideResampling(wide);
+      TBitmap picture;
+      if (c.Keep.isEmpty()) {
+        picture.CopyFromBitmap(*source);
+        picture.Resize(c.Target.width(), c.Target.height());
+      } else {
+        picture.SetResizedPart(*source, c.Target.width(), c.Target.height(), c.Keep);
+      }
+      made[wide] = picture.Image();
+    }
+    EXPECT_EQ(made[0], made[1]);
   }
 }
 

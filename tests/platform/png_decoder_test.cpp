@@ -46,6 +46,18 @@ TEST(PngDecoderTest, DecodesTheCommonKindAsTheGeneralReaderDoes) {
     }
 }
 
+// The pixels come premultiplied, rounded as the general reader's are once converted, for every
+// colour value at every alpha.
+TEST(PngDecoderTest, PremultipliesEveryValueAtEveryAlphaAsQtDoes) {
+  QImage straight(256, 256, QImage::Format_ARGB32);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) straight.setPixel(x, y, qRgba(x, 255 - x, (x * 7 + y) & 255, y));
+  const QByteArray file = WrittenByQt(straight);
+  const QImage decoded = DecodeCommonPng(file, 8192);
+  ASSERT_EQ(decoded.format(), QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(decoded, Premultiplied(QImage::fromData(file, "png")));
+}
+
 // Every other kind, and every file it doubts, is left to the general reader.
 TEST(PngDecoderTest, LeavesOtherKindsAndDoubtfulFilesToTheGeneralReader) {
   const QImage rgba = Pattern(20, 10, QImage::Format_ARGB32);

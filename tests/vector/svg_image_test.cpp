@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -90,6 +91,41 @@ TEST(SvgImage, FitsAndCutsLikeAnyPicture) {
     for (QPoint p : {QPoint(0, 0), QPoint(47, 0), QPoint(0, 47), QPoint(47, 47), QPoint(24, 24)})
       EXPECT_EQ(cut.pixel(p), Blue) << p.x() << "," << p.y();
   }
+}
+
+// A screenshot takes the drawing straight into its own pixels where they are transparent; the
+// pixels are those of drawing the document's own picture over them, as any other painter gets
+// (here one with a clip, which keeps it on that way): whole and cut, and over painted pixels.
+TEST(SvgImage, DrawnStraightIntoAScreenshotAsThroughItsPicture) {
+  std::unique_ptr<TSvgImage> svg = Load(
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 20'>"
+      "<defs><linearGradient id='g'><stop offset='0' stop-color='#f80'/>"
+      "<stop offset='1' stop-color='#08f' stop-opacity='0.3'/></linearGradient></defs>"
+      "<circle cx='11' cy='9' r='8.3' fill='url(#g)'/>"
+      "<path d='M2 18 L28 3 L27 17 Z' fill='#2a4' fill-opacity='0.6'/></svg>");
+  svg->SetBounds(0, 0, 61, 37);
+  for (const QRect& area : {QRect(0, 0, 61, 37), QRect(7, 3, 40, 29)})
+    for (const bool painted : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << area.width() << "x" << area.height() << " painted " << painted);
+      QImage ground(area.size(), QImage::Format_ARGB32_Premultiplied);
+      ground.fill(painted ? 0x80402010 : 0u);  // a dim premultiplied brown, or transparent
+      QImage image[2];
+      for (const bool clipped : {false, true}) {
+        QImage& made = image[clipped];
+        made = ground.copy();
+        QPainter painter(&made);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (clipped) painter.setClipRect(made.rect());
+        painter.translate(-area.x(), -area.y());
+        svg->PaintTo(painter);
+      }
+      ASSERT_NE(image[0], ground);  // something was drawn
+      EXPECT_EQ(image[0], image[1]);
+      if (!painted) {
+        EXPECT_EQ(svg->MakeScreenshot(area)->Image(), image[0]);
+      }
+    }
 }
 
 TEST(SvgImage, ExportWritesEverySizeSharp) {
