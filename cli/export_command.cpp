@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QThreadPool>
 #include <memory>
 #include <optional>
 
@@ -227,100 +228,110 @@ int RunExportCommand(int argc, char** argv) {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
 
-  try {
-    std::unique_ptr<TObject> source;
-    if (drawing) {
-      // As the vector page does: the loader's failure, or a root that is no control, is
-      // reported with the vector page's prefix.
-      try {
-        std::unique_ptr<TComponent> root =
-            TComponentHelper::CreateFromDfmString(QString::fromUtf8(file.readAll()));
-        As<TControl>(root.get());
-        source = std::move(root);
-      } catch (const Exception& e) {
-        err << "vantelo-export: " << VectorFormatWrongText(e.Message()) << Qt::endl;
-        return 1;
+  // Qt splits a large fill or conversion across its global thread pool unless it is called from
+  // one of that pool's threads. The export keeps both cores busy by itself (painting here,
+  // encoding on workers), so that splitting only adds hand-offs between threads: the export runs
+  // on a pool thread, and Qt's steps stay whole.
+  const auto exportAll = [&]() -> int {
+    try {
+      std::unique_ptr<TObject> source;
+      if (drawing) {
+        // As the vector page does: the loader's failure, or a root that is no control, is
+        // reported with the vector page's prefix.
+        try {
+          std::unique_ptr<TComponent> root =
+              TComponentHelper::CreateFromDfmString(QString::fromUtf8(file.readAll()));
+          As<TControl>(root.get());
+          source = std::move(root);
+        } catch (const Exception& e) {
+          err << "vantelo-export: " << VectorFormatWrongText(e.Message()) << Qt::endl;
+          return 1;
+        }
+      } else if (IsSvgFile(command->Source)) {
+        auto svg = std::make_unique<TSvgImage>();
+        svg->LoadFromFile(command->Source);
+        source = std::move(svg);
+      } else {
+        auto bitmap = std::make_unique<TBitmap>();
+        bitmap->LoadFromFile(command->Source);
+        source = std::move(bitmap);
       }
-    } else if (IsSvgFile(command->Source)) {
-      auto svg = std::make_unique<TSvgImage>();
-      svg->LoadFromFile(command->Source);
-      source = std::move(svg);
-    } else {
-      auto bitmap = std::make_unique<TBitmap>();
-      bitmap->LoadFromFile(command->Source);
-      source = std::move(bitmap);
-    }
-    file.close();
+      file.close();
 
-    std::optional<TPreviewSheet> sheet;
-    if (!command->Preview.isEmpty()) sheet.emplace();
-    const QDir outputDir(command->OutputDir);
-    const auto written = [&](const QString& fileName) {
-      if (!command->Quiet) out << fileName << Qt::endl;
-    };
-
-    if (!command->Targets.empty()) {
-      TBitmap background;
-      TTargetExporter exporter;
-      exporter.SetSource(source.get());
-      if (!command->BackgroundSource.isEmpty()) {
-        background.LoadFromFile(command->BackgroundSource);
-        exporter.SetBackgroundSource(&background);
-      }
-      TTargetOptions options;
-      options.Background = command->Background;
-      options.Name = DesktopIconName(command->Source);
-      if (IsSvgSource(command->Source)) options.ScalableSource = command->Source;
-      exporter.SetOptions(options);
-      exporter.SetOutputDir(command->OutputDir);
-      exporter.OnFileWritten = written;
-      if (sheet)
-        exporter.OnPicture = [&sheet](const QString& label, const QImage& picture) {
-          sheet->Add(label, picture);
-        };
-      for (TExportTarget target : command->Targets) {
-        if (sheet) sheet->AddSection(TargetName(target));
-        exporter.Export(target, command->SubFolders ? TargetName(target) : QString());
-      }
-    }
-    for (const TJob& job : command->Jobs) {
-      TIconConverter converter;
-      converter.SetSource(source.get());
-      converter.SetOutputResolutions(
-          TImageSizesHelper::Create(command->Sizes.isEmpty() ? job.Sizes() : command->Sizes));
-      converter.SetOutputDir(command->OutputDir);  // its own check and message first
-      if (command->SubFolders) {
-        outputDir.mkpath(job.Name);
-        converter.SetOutputDir(outputDir.filePath(job.Name));
-      }
-      converter.SetResizeType(job.ResizeType);
-      if (sheet) sheet->AddSection(job.Name);
-      converter.OnFileWritten = [&](const QString& fileName) {
-        written(fileName);
-        // The design's sets are written by the converter alone; the sheet reads them back.
-        if (sheet) sheet->Add(QFileInfo(fileName).fileName(), QImage(fileName));
+      std::optional<TPreviewSheet> sheet;
+      if (!command->Preview.isEmpty()) sheet.emplace();
+      const QDir outputDir(command->OutputDir);
+      const auto written = [&](const QString& fileName) {
+        if (!command->Quiet) out << fileName << Qt::endl;
       };
-      converter.Export();
+
+      if (!command->Targets.empty()) {
+        TBitmap background;
+        TTargetExporter exporter;
+        exporter.SetSource(source.get());
+        if (!command->BackgroundSource.isEmpty()) {
+          background.LoadFromFile(command->BackgroundSource);
+          exporter.SetBackgroundSource(&background);
+        }
+        TTargetOptions options;
+        options.Background = command->Background;
+        options.Name = DesktopIconName(command->Source);
+        if (IsSvgSource(command->Source)) options.ScalableSource = command->Source;
+        exporter.SetOptions(options);
+        exporter.SetOutputDir(command->OutputDir);
+        exporter.OnFileWritten = written;
+        if (sheet)
+          exporter.OnPicture = [&sheet](const QString& label, const QImage& picture) {
+            sheet->Add(label, picture);
+          };
+        for (TExportTarget target : command->Targets) {
+          if (sheet) sheet->AddSection(TargetName(target));
+          exporter.Export(target, command->SubFolders ? TargetName(target) : QString());
+        }
+      }
+      for (const TJob& job : command->Jobs) {
+        TIconConverter converter;
+        converter.SetSource(source.get());
+        converter.SetOutputResolutions(
+            TImageSizesHelper::Create(command->Sizes.isEmpty() ? job.Sizes() : command->Sizes));
+        converter.SetOutputDir(command->OutputDir);  // its own check and message first
+        if (command->SubFolders) {
+          outputDir.mkpath(job.Name);
+          converter.SetOutputDir(outputDir.filePath(job.Name));
+        }
+        converter.SetResizeType(job.ResizeType);
+        if (sheet) sheet->AddSection(job.Name);
+        converter.OnFileWritten = [&](const QString& fileName) {
+          written(fileName);
+          // The design's sets are written by the converter alone; the sheet reads them back.
+          if (sheet) sheet->Add(QFileInfo(fileName).fileName(), QImage(fileName));
+        };
+        converter.Export();
+      }
+      if (sheet) {
+        TBitmap picture;
+        picture.SetImage(sheet->Render());
+        // The pictures it shows are let go, and given back to the system (the allocator would
+        // keep them for pictures to come), before the sheet is encoded; the encoder lets go of
+        // the sheet itself once it is filtered, before the file is compressed.
+        sheet.reset();
+        malloc_trim(0);
+        TBitmap::WriteFile(command->Preview, picture.EncodeAndEmpty(command->Preview));
+        written(command->Preview);
+      }
+    } catch (const Exception& e) {
+      out.flush();
+      err << "vantelo-export: " << ErrorBoxText(e.Message()) << Qt::endl;
+      return 1;
+    } catch (const std::exception& e) {  // such as memory running out
+      out.flush();
+      err << "vantelo-export: " << ErrorBoxText(QString::fromUtf8(e.what())) << Qt::endl;
+      return 1;
     }
-    if (sheet) {
-      TBitmap picture;
-      picture.SetImage(sheet->Render());
-      // The pictures it shows are let go, and given back to the system (the allocator would
-      // keep them for pictures to come), before the sheet is encoded; the encoder lets go of
-      // the sheet itself once it is filtered, before the file is compressed.
-      sheet.reset();
-      malloc_trim(0);
-      TBitmap::WriteFile(command->Preview, picture.EncodeAndEmpty(command->Preview));
-      written(command->Preview);
-    }
-  } catch (const Exception& e) {
-    out.flush();
-    err << "vantelo-export: " << ErrorBoxText(e.Message()) << Qt::endl;
-    return 1;
-  } catch (const std::exception& e) {  // such as memory running out
-    out.flush();
-    err << "vantelo-export: " << ErrorBoxText(QString::fromUtf8(e.what())) << Qt::endl;
-    return 1;
-  }
-  return 0;
+    return 0;
+  };
+  int status = 1;
+  QThreadPool::globalInstance()->start([&] { status = exportAll(); });
+  QThreadPool::globalInstance()->waitForDone();
+  return status;
 }
