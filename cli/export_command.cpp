@@ -189,6 +189,17 @@ bool IsComponentText(const QByteArray& head) {
   return false;
 }
 
+// Whether the run writes a picture of a million pixels or more (every platform set has one).
+bool WritesLargePictures(const TCommand& command) {
+  if (!command.Targets.empty()) return true;
+  for (const TJob& job : command.Jobs)
+    for (const QString& text : command.Sizes.isEmpty() ? job.Sizes() : command.Sizes) {
+      const QStringList sides = text.split(u' ');
+      if (sides.size() == 2 && qint64(sides[0].toInt()) * sides[1].toInt() >= 1 << 20) return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
@@ -226,6 +237,15 @@ int RunExportCommand(int argc, char** argv) {
     app = std::make_unique<QGuiApplication>(argc, argv);
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
+  }
+
+  // Large pictures are made and let go once per size, in turn: the allocator keeps such blocks
+  // for the next picture instead of giving them back to the system, which would fault in fresh
+  // pages for each (a tenth of the processor time of a drawing's launch set). Runs of small
+  // pictures keep the allocator's defaults, which hold less memory.
+  if (WritesLargePictures(*command)) {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
   }
 
   // Qt splits a large fill or conversion across its global thread pool unless it is called from
