@@ -81,7 +81,13 @@ std::vector<TPlannedFile> PlanAndroid(const TTargetOptions& options) {
     png(dir + QStringLiteral("ic_launcher_monochrome.png"), layer, TIconLook::Monochrome);
   }
   // Beside res/, where the store listing's icon is kept: full bleed, the store masks it.
-  png(QStringLiteral("ic_launcher-playstore.png"), kStoreIcon, TIconLook::Legacy);
+  // The store asks for a 32-bit PNG.
+  files.push_back({QStringLiteral("ic_launcher-playstore.png"),
+                   TFileKind::Png,
+                   {{kStoreIcon, TIconLook::Legacy, {}}},
+                   {},
+                   {},
+                   true});
 
   QString background = QStringLiteral("@mipmap/ic_launcher_background");
   if (!options.BackgroundPicture) {

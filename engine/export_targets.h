@@ -47,6 +47,7 @@ struct TPlannedFile {
   std::vector<TIconPicture> Pictures;  // Png: one; Ico and Icns: each entry, in file order
   QByteArray Text;                     // Text
   QString CopyFrom;                    // Copy
+  bool Rgba = false;                   // Png: 32-bit even when opaque, as a store asks
 };
 
 struct TTargetOptions {

@@ -15,6 +15,7 @@
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/exception.h"
+#include "platform/png_encoder.h"
 #include "platform/sysutils.h"
 
 namespace {
@@ -184,6 +185,10 @@ QByteArray TTargetExporter::Encoded(const TPlannedFile& file, const std::vector<
       if (file.Pictures.front().Look == TIconLook::Opaque) {
         QByteArray bytes = OpaquePngFile(pictures.front());
         // One that cannot be written fails below, with the house encoder's message.
+        if (!bytes.isEmpty()) return bytes;
+      }
+      if (file.Rgba) {
+        QByteArray bytes = EncodePng(pictures.front(), {.AlwaysRgba = true});
         if (!bytes.isEmpty()) return bytes;
       }
       TBitmap bitmap;

@@ -185,6 +185,8 @@ TEST_F(ExportTargetsTest, AndroidWritesDensitiesAdaptiveLayersAndTheStoreIcon) {
   expected.push_back({"res/mipmap-anydpi-v26/ic_launcher.xml", 0, false});
   expected.push_back({"res/mipmap-anydpi-v26/ic_launcher_round.xml", 0, false});
   Check(expected);
+  // The store asks for a 32-bit PNG, though the icon is opaque: colour type RGBA.
+  EXPECT_EQ(quint8(Contents(Path("ic_launcher-playstore.png"))[25]), 6);
 
   // The adaptive icon's layers name resources that exist.
   for (const char* xml :
