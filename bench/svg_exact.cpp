@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   const RsvgRectangle viewport{0, 0, double(side), double(side)};
   const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &error);
   cairo_destroy(cr);
-  const bool written = drawn && cairo_surface_write_to_png(surface, argv[3]) == CAIRO_STATUS_SUCCESS;
+  const bool written =
+      drawn && cairo_surface_write_to_png(surface, argv[3]) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   g_object_unref(handle);
   if (!written) std::fprintf(stderr, "svg_exact: %s\n", error ? error->message : "not written");

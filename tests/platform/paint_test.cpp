@@ -496,8 +496,8 @@ TEST(Paint, FilledCircleCoversItsAreaAtEveryExportSize) {
 // The exact share of pixel (x, y) that a convex polygon covers: the pixel's square clipped by
 // each of the polygon's edges in turn, then its area.
 double ExactCoverage(const std::vector<QPointF>& polygon, int x, int y) {
-  std::vector<QPointF> piece = {{double(x), double(y)}, {x + 1.0, double(y)},
-                                {x + 1.0, y + 1.0}, {double(x), y + 1.0}};
+  std::vector<QPointF> piece = {
+      {double(x), double(y)}, {x + 1.0, double(y)}, {x + 1.0, y + 1.0}, {double(x), y + 1.0}};
   for (size_t i = 0; i < polygon.size() && !piece.empty(); ++i) {
     const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
     const auto side = [&](QPointF p) {  // > 0 inside a clockwise (on screen) polygon
@@ -546,8 +546,8 @@ TEST(Paint, StraightEdgesGetTheirExactCoverageInEveryPixel) {
       double worst = 0;
       for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-          worst = std::max(worst, std::abs(qAlpha(image.pixel(x, y)) -
-                                           255 * ExactCoverage(scaled, x, y)));
+          worst = std::max(worst,
+                           std::abs(qAlpha(image.pixel(x, y)) - 255 * ExactCoverage(scaled, x, y)));
       EXPECT_LE(worst, 4.0);
     }
 }
