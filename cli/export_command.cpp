@@ -192,11 +192,10 @@ bool IsComponentText(const QByteArray& head) {
 // Whether the run writes a picture of a million pixels or more (every platform set has one).
 bool WritesLargePictures(const TCommand& command) {
   if (!command.Targets.empty()) return true;
-  for (const TJob& job : command.Jobs)
-    for (const QString& text : command.Sizes.isEmpty() ? job.Sizes() : command.Sizes) {
-      const QStringList sides = text.split(u' ');
-      if (sides.size() == 2 && qint64(sides[0].toInt()) * sides[1].toInt() >= 1 << 20) return true;
-    }
+  for (const TJob& job : command.Jobs)  // the size lists were checked when parsed
+    for (const TImageSize& size :
+         TImageSizesHelper::Create(command.Sizes.isEmpty() ? job.Sizes() : command.Sizes))
+      if (qint64(size.Width) * size.Height >= 1 << 20) return true;
   return false;
 }
 

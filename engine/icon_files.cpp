@@ -92,11 +92,6 @@ QByteArray IcoFile(const std::vector<QImage>& pictures) {
   return out;
 }
 
-QByteArray OpaquePngFile(const QImage& picture) {
-  // Without an alpha channel the encoder writes RGB.
-  return EncodePng(picture.convertToFormat(QImage::Format_RGB32));
-}
-
 QByteArray IcnsFile(const std::vector<TIcnsEntry>& entries) {
   QByteArray body;
   for (const TIcnsEntry& entry : entries) {

@@ -15,11 +15,6 @@
 // 256 cannot be described by the directory and raise EArgumentException.
 QByteArray IcoFile(const std::vector<QImage>& pictures);
 
-// A PNG without an alpha channel (8-bit RGB), for the stores that refuse any alpha channel,
-// even a fully opaque one. The picture's alpha is dropped, so flatten it first. Empty when the
-// picture cannot be written (a null picture).
-QByteArray OpaquePngFile(const QImage& picture);
-
 // One entry of a macOS icon: its four-letter type ("ic07", "icp4", ...) and picture.
 struct TIcnsEntry {
   QByteArray Type;

@@ -182,15 +182,14 @@ std::vector<QImage> TTargetExporter::Pictures(const TPlannedFile& file) {
 QByteArray TTargetExporter::Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures) {
   switch (file.Kind) {
     case TFileKind::Png: {
-      if (file.Pictures.front().Look == TIconLook::Opaque) {
-        QByteArray bytes = OpaquePngFile(pictures.front());
-        // One that cannot be written fails below, with the house encoder's message.
-        if (!bytes.isEmpty()) return bytes;
-      }
-      if (file.Rgba) {
-        QByteArray bytes = EncodePng(pictures.front(), {.AlwaysRgba = true});
-        if (!bytes.isEmpty()) return bytes;
-      }
+      // An opaque icon leaves its alpha channel behind (the encoder then writes RGB); a file
+      // whose store asks for 32-bit keeps RGBA.
+      const QByteArray bytes =
+          file.Pictures.front().Look == TIconLook::Opaque
+              ? EncodePng(pictures.front().convertToFormat(QImage::Format_RGB32))
+              : EncodePng(pictures.front(), {.AlwaysRgba = file.Rgba});
+      if (!bytes.isEmpty()) return bytes;
+      // One that cannot be encoded fails here, with the house encoder's message.
       TBitmap bitmap;
       bitmap.SetImage(pictures.front());
       return bitmap.Encode(file.Path);
