@@ -1,108 +1,26 @@
 #include "engine/icon_converter.h"
 
-#include <QThread>
-#include <algorithm>
-#include <deque>
-#include <future>
-
+#include "engine/ordered_writer.h"
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/sysutils.h"
 
 namespace {
 
-// Makes and encodes pictures on worker threads and writes the files in list order on the
-// calling thread. Only a few pictures are in flight at a time, bounded by their count and by the
-// bytes of their pixels, so memory is bounded by them rather than by the whole list, and a few
-// large pictures are not all held at once. A failure, in making, encoding or writing, ends the
-// run at that file: the files before it are written and none after it.
-class TOrderedWriter {
-  // Pictures in flight: one per core, but never so many that memory grows with a large
-  // machine's core count.
-  static constexpr int kMaxDepth = 4;
-  // The pixels of pictures in flight: two of the largest launch images (12 MB each) at once keep
-  // two cores busy; a third would only wait for its turn to be written.
-  static constexpr qint64 kMaxBytes = qint64(26) << 20;
+// The callback the writer runs once `fileName` is on disk.
+std::function<void()> Announce(const std::function<void(const QString&)>& onWritten,
+                               const QString& fileName) {
+  if (!onWritten) return {};
+  return [&onWritten, fileName] { onWritten(fileName); };
+}
 
- public:
-  explicit TOrderedWriter(const std::function<void(const QString&)>& onWritten)
-      : FOnWritten(onWritten),
-        FDepth(size_t(std::clamp(QThread::idealThreadCount(), 2, kMaxDepth))) {}
-  // Waits for pictures still in flight; their files are not written.
-  ~TOrderedWriter() = default;
-
-  // Takes the picture of the next file, made here; may write earlier files, raising their
-  // failure.
-  void Add(std::unique_ptr<TBitmap> picture, const QString& fileName) {
-    const qint64 bytes = PixelBytes(picture->Width(), picture->Height());
-    Launch([picture = std::move(picture)]() mutable { return std::move(picture); }, bytes,
-           fileName);
-  }
-  // Takes the making of the next file's picture, a width x height one, run on a worker thread
-  // beside the encoding; `make` must only read what it shares with this thread.
-  template <class Make>
-  void Add(Make make, int width, int height, const QString& fileName) {
-    Launch(std::move(make), PixelBytes(width, height), fileName);
-  }
-
-  // Writes every file still pending, in order.
-  void Finish() {
-    while (!FPending.empty()) WriteFirst();
-  }
-
- private:
-  struct TPending {
-    QString FileName;
-    qint64 Bytes;
-    std::future<QByteArray> Encoded;
-  };
-
-  static qint64 PixelBytes(int width, int height) { return qint64(width) * height * 4; }
-
-  // `make` gives the picture as a std::unique_ptr<TBitmap>.
-  template <class Make>
-  void Launch(Make make, qint64 bytes, const QString& fileName) {
-    while (!FPending.empty() && (FPending.size() >= FDepth || FBytes + bytes > kMaxBytes))
-      WriteFirst();
-    FPending.push_back(
-        {fileName, bytes,
-         std::async(std::launch::async, [make = std::move(make), fileName]() mutable {
-           return make()->EncodeAndEmpty(fileName);
-         })});
-    FBytes += bytes;
-  }
-
-  void WriteFirst() {
-    TPending first = std::move(FPending.front());
-    FPending.pop_front();
-    FBytes -= first.Bytes;
-    try {
-      TBitmap::WriteFile(first.FileName, first.Encoded.get());
-    } catch (...) {
-      FPending.clear();  // no file after a failed one
-      FBytes = 0;
-      throw;
-    }
-    if (FOnWritten) FOnWritten(first.FileName);
-  }
-
-  const std::function<void(const QString&)>& FOnWritten;
-  const size_t FDepth;
-  std::deque<TPending> FPending;
-  qint64 FBytes = 0;  // of the pictures pending
-};
-
-// Runs `produce` with a writer; when it fails, the files before its failure are written first.
-template <class Produce>
-void WriteInOrder(const std::function<void(const QString&)>& onWritten, Produce&& produce) {
-  TOrderedWriter writer(onWritten);
-  try {
-    produce(writer);
-  } catch (...) {
-    writer.Finish();
-    throw;
-  }
-  writer.Finish();
+// Hands a picture made here to the writer, to be encoded on a worker.
+void AddPicture(TOrderedWriter& writer, std::unique_ptr<TBitmap> picture, const QString& fileName,
+                const std::function<void(const QString&)>& onWritten) {
+  const qint64 pixels = qint64(picture->Width()) * picture->Height();
+  std::shared_ptr<TBitmap> shared = std::move(picture);
+  writer.Add([shared, fileName] { return shared->EncodeAndEmpty(fileName); }, pixels, fileName,
+             Announce(onWritten, fileName));
 }
 
 }  // namespace
@@ -134,18 +52,22 @@ void TIconConverter::ExportBitmap(const TBitmap& source) const {
   // pixels (and takes its size) rather than allocating storage of its own first.
   TBitmap work;
   work.CopyFromBitmap(source);
-  WriteInOrder(OnFileWritten, [&](TOrderedWriter& writer) {
+  TOrderedWriter::Run([&](TOrderedWriter& writer) {
     for (const TImageSize& size : FOutputResolutions) {
+      const QString fileName = OutputFile(size);
       if (FResizeType == TResizeType::Fit) {
         work.Resize(size.Width, size.Height);
         auto picture = std::make_unique<TBitmap>();
         picture->CopyFromBitmap(work);
-        writer.Add(std::move(picture), OutputFile(size));
+        AddPicture(writer, std::move(picture), fileName, OnFileWritten);
       } else {
         // Every size from the full source, which the workers only read: the resampling runs
         // on all cores beside the encoding.
-        writer.Add([&work, size] { return ResizeAndCut(work, size.Width, size.Height); },
-                   size.Width, size.Height, OutputFile(size));
+        writer.Add(
+            [&work, size, fileName] {
+              return ResizeAndCut(work, size.Width, size.Height)->EncodeAndEmpty(fileName);
+            },
+            qint64(size.Width) * size.Height, fileName, Announce(OnFileWritten, fileName));
       }
     }
   });
@@ -163,15 +85,17 @@ void TIconConverter::ExportControl(TControl& source) const {
     source.SetHeight(height);
   };
   try {
-    WriteInOrder(OnFileWritten, [&](TOrderedWriter& writer) {
+    TOrderedWriter::Run([&](TOrderedWriter& writer) {
       for (const TImageSize& size : FOutputResolutions) {
+        std::unique_ptr<TBitmap> picture;
         if (FResizeType == TResizeType::Fit) {
           source.SetWidth(size.Width);
           source.SetHeight(size.Height);
-          writer.Add(source.MakeScreenshot(), OutputFile(size));
+          picture = source.MakeScreenshot();
         } else {
-          writer.Add(ResizeAndCut(source, size.Width, size.Height), OutputFile(size));
+          picture = ResizeAndCut(source, size.Width, size.Height);
         }
+        AddPicture(writer, std::move(picture), OutputFile(size), OnFileWritten);
       }
     });
   } catch (...) {

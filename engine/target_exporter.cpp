@@ -4,14 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QThread>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <future>
 
 #include "engine/icon_converter.h"
 #include "engine/icon_files.h"
+#include "engine/ordered_writer.h"
 #include "platform/bitmap.h"
 #include "platform/control.h"
 #include "platform/exception.h"
@@ -28,8 +27,6 @@ constexpr double kLegacyLayer = 108.0 / 72.0;   // a layer's side over the part 
 const double kMaskableSafe = 0.8 / std::sqrt(2.0);
 // A round icon keeps its inscribed circle; the square inside that circle.
 const double kRoundSafe = 1.0 / std::sqrt(2.0);
-// Files encoded at once: one per core, at most this many, as the converter does.
-constexpr int kMaxEncoders = 4;
 
 QImage Blank(int size, const QColor& fill = Qt::transparent) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -117,9 +114,29 @@ QImage TTargetExporter::ShownBackground(int size) {
 }
 
 QImage TTargetExporter::Picture(const TIconPicture& picture) {
+  const auto key = std::pair{picture.Size, picture.Look};
+  std::promise<QImage> making;
+  {
+    std::unique_lock lock(FMadeLock);
+    if (auto it = FMade.find(key); it != FMade.end()) {
+      const std::shared_future<QImage> made = it->second;
+      lock.unlock();
+      return made.get();  // made, or being made on another worker
+    }
+    FMade.emplace(key, making.get_future().share());
+  }
+  try {
+    QImage image = Make(picture);
+    making.set_value(image);
+    return image;
+  } catch (...) {
+    making.set_exception(std::current_exception());
+    throw;
+  }
+}
+
+QImage TTargetExporter::Make(const TIconPicture& picture) {
   const int n = picture.Size;
-  const auto key = std::pair{n, picture.Look};
-  if (auto it = FMade.find(key); it != FMade.end()) return it->second;
   // The source fitted into the centred square `side`, over `image`.
   const auto overlay = [this, n](QImage image, double fraction) {
     const int side = SafeSquare(n, fraction);
@@ -169,7 +186,6 @@ QImage TTargetExporter::Picture(const TIconPicture& picture) {
       image = overlay(Blank(n, FOptions.Background), kMaskableSafe);
       break;
   }
-  FMade[key] = image;
   return image;
 }
 
@@ -224,41 +240,35 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
   const std::vector<TPlannedFile> plan = PlanTarget(target, options);
   const QString root = subFolder.isEmpty() ? FOutputDir : PathCombine(FOutputDir, subFolder);
 
-  // The pictures are made here, one by one, since a control is drawn on this thread alone;
-  // the files are then encoded on all cores at once and written in plan order.
-  std::vector<std::vector<QImage>> pictures;
-  {
-    TControlRestore restore(control);
-    FMade.clear();
-    for (const TPlannedFile& file : plan) pictures.push_back(Pictures(file));
-    FMade.clear();
-  }
-  std::vector<QByteArray> bytes(plan.size());
-  std::vector<std::exception_ptr> failures(plan.size());
-  std::atomic<size_t> next{0};
-  const auto encode = [&] {
-    for (size_t i; (i = next++) < plan.size();) {
-      try {
-        bytes[i] = Encoded(plan[i], pictures[i]);
-      } catch (...) {
-        failures[i] = std::current_exception();
+  // A control is drawn on this thread alone, so its pictures are made here, one by one; a
+  // bitmap's are resampled on the workers beside the encoding. Either way the files are
+  // encoded on all cores at once and written in plan order.
+  TControlRestore restore(control);
+  FMade.clear();
+  try {
+    TOrderedWriter::Run([&](TOrderedWriter& writer) {
+      for (const TPlannedFile& file : plan) {
+        const QString path = PathCombine(root, file.Path);
+        auto pictures = std::make_shared<std::vector<QImage>>();
+        if (control) *pictures = Pictures(file);
+        qint64 pixels = 0;
+        for (const TIconPicture& p : file.Pictures) pixels += qint64(p.Size) * p.Size;
+        const auto encode = [this, &file, pictures, path, made = control != nullptr] {
+          if (!made) *pictures = Pictures(file);
+          QDir().mkpath(QFileInfo(path).absolutePath());
+          return Encoded(file, *pictures);
+        };
+        const auto written = [this, &file, pictures, path] {
+          if (OnFileWritten) OnFileWritten(path);
+          if (OnPicture)
+            for (const QImage& picture : *pictures) OnPicture(file.Path, picture);
+        };
+        writer.Add(encode, pixels, path, written);
       }
-    }
-  };
-  {
-    std::vector<std::future<void>> helpers;
-    for (int k = 1; k < std::clamp(QThread::idealThreadCount(), 1, kMaxEncoders); ++k)
-      helpers.push_back(std::async(std::launch::async, encode));
-    encode();
-  }  // the helpers are waited for here
-  for (size_t i = 0; i < plan.size(); ++i) {
-    if (failures[i]) std::rethrow_exception(failures[i]);
-    const QString path = PathCombine(root, plan[i].Path);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    TBitmap::WriteFile(path, bytes[i]);
-    bytes[i].clear();
-    if (OnFileWritten) OnFileWritten(path);
-    if (OnPicture)
-      for (const QImage& picture : pictures[i]) OnPicture(plan[i].Path, picture);
+    });
+  } catch (...) {
+    FMade.clear();
+    throw;
   }
+  FMade.clear();
 }

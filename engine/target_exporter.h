@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <future>
 #include <map>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -14,9 +16,9 @@ class TBitmap;
 
 // Writes the files that PlanTarget lists for a target, from one source picture (a TBitmap,
 // resampled from the full source for every size, or a TControl, rendered afresh at each).
-// The pictures are made on the calling thread, the files encoded on all cores and written in
-// plan order, each safely beside its target and renamed over it; a failure ends the run at
-// that file and leaves the files before it.
+// A control's pictures are made on the calling thread, a bitmap's on the workers; the files
+// are encoded on all cores and written in plan order, each safely beside its target and renamed
+// over it; a failure ends the run at that file and leaves the files before it.
 class TTargetExporter {
  public:
   TObject* Source() const { return FSource; }
@@ -53,6 +55,7 @@ class TTargetExporter {
   QImage Picture(const TIconPicture& picture);
 
  private:
+  QImage Make(const TIconPicture& picture);
   QImage Fitted(int width, int height);
   QImage BackgroundLayer(int size);
   QImage ShownBackground(int size);
@@ -64,6 +67,8 @@ class TTargetExporter {
   TTargetOptions FOptions;
   QString FOutputDir;
   // Pictures made from the present source and options, by size and look: a picture that two
-  // files share is made once. Emptied whenever either changes, and after each Export.
-  std::map<std::pair<int, TIconLook>, QImage> FMade;
+  // files share is made once, also when two workers ask for it at once. Emptied whenever
+  // either changes, and after each Export.
+  std::map<std::pair<int, TIconLook>, std::shared_future<QImage>> FMade;
+  std::mutex FMadeLock;
 };
