@@ -4,6 +4,7 @@
 
 #include <QRgb>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -173,6 +174,41 @@ struct TStraightRanges {
   }
 };
 
+// Calls each(x) for every pixel x of the RGBA row, left to right, whose alpha is neither 0 nor
+// 255 (each may change the pixel's colour, not its alpha). In a drawing nearly every pixel is
+// clear or opaque: sixteen are passed over at a time.
+template <class Each>
+void ForEachPartlyTransparent(const uint8_t* row, int width, Each&& each) {
+  int x = 0;
+#ifdef __SSE2__
+  // Alpha + 1 is 0 or 1 just for clear and opaque pixels, which leaves nothing when 1 is taken
+  // off without going below zero.
+  const __m128i one = _mm_set1_epi8(1), alphas = _mm_set1_epi32(int(0xFF000000u));
+  const auto partly = [&](int at) {
+    return _mm_subs_epu8(_mm_add_epi8(Load16(row + 4 * at), one), one);
+  };
+  // One bit for each byte of v that is not zero among the alpha bytes.
+  const auto alphaBits = [&](__m128i v) {
+    return ~unsigned(
+               _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, alphas), _mm_setzero_si128()))) &
+           0xFFFFu;
+  };
+  const auto eachOfFour = [&](int at) {
+    for (unsigned bits = alphaBits(partly(at)); bits; bits &= bits - 1)
+      each(at + std::countr_zero(bits) / 4);
+  };
+  for (; x + 16 <= width; x += 16) {
+    if (!alphaBits(_mm_or_si128(_mm_or_si128(partly(x), partly(x + 4)),
+                                _mm_or_si128(partly(x + 8), partly(x + 12)))))
+      continue;
+    for (int i = 0; i < 16; i += 4) eachOfFour(x + i);
+  }
+  for (; x + 4 <= width; x += 4) eachOfFour(x);
+#endif
+  for (; x < width; ++x)
+    if (uint8_t(row[4 * x + 3] + 1) > 1) each(x);
+}
+
 // A partly transparent pixel's straight colour is not fixed by its premultiplied one: every
 // value in the channel's range reads back as the same premultiplied pixel. Taking the value
 // nearest to the neighbour's (left, else above) turns the noise of divided-out rounding into
@@ -180,20 +216,19 @@ struct TStraightRanges {
 void SmoothStraightColours(uint8_t* row, const uint8_t* above, const QRgb* premultiplied,
                            int width) {
   static const TStraightRanges ranges;
-  for (int x = 0; x < width; ++x) {
+  ForEachPartlyTransparent(row, width, [&](int x) {
     uint8_t* px = row + 4 * x;
     const int a = px[3];
-    if (a == 0 || a == 255) continue;
     const uint8_t* neighbour =
         x > 0 && px[-1] != 0 ? px - 4 : (above && above[4 * x + 3] ? above + 4 * x : nullptr);
-    if (!neighbour) continue;
+    if (!neighbour) return;
     const QRgb p = premultiplied[x];
     const int channels[3] = {qRed(p), qGreen(p), qBlue(p)};
     for (int c = 0; c < 3; ++c) {
       const int low = ranges.Low[a][channels[c]], high = ranges.High[a][channels[c]];
       if (low <= high) px[c] = uint8_t(std::clamp<int>(neighbour[c], low, high));
     }
-  }
+  });
 }
 
 struct TCompressorDeleter {
@@ -226,30 +261,59 @@ bool EveryPixelOpaque(const QImage& image) {
   return true;
 }
 
+// An opaque row of 0xAARRGGBB pixels as RGB bytes: with alpha 255 the premultiplied colour is
+// the straight one, so the bytes are only picked out.
+void OpaqueRowToRgb(const QRgb* in, uint8_t* out, int width) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little)
+    // One store a pixel: red, green, blue and a zero that the next pixel's red overwrites.
+    for (; x + 1 < width; ++x) {
+      const uint32_t rgb = __builtin_bswap32(in[x]) >> 8;
+      std::memcpy(out + 3 * x, &rgb, 4);
+    }
+  for (; x < width; ++x) {
+    out[3 * x] = uint8_t(qRed(in[x]));
+    out[3 * x + 1] = uint8_t(qGreen(in[x]));
+    out[3 * x + 2] = uint8_t(qBlue(in[x]));
+  }
+}
+
 // Hands each(y, row, prev) the straight RGB (opaque) or RGBA bytes of rows y0 .. y1 - 1 in
 // turn, with prev the row above (zeros for y0, which is taken as a top row).
 template <class Each>
 void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&& each) {
   const int width = image.width();
   const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
-  const std::vector<uint8_t> zeros(rowBytes, 0);
-  std::vector<uint8_t> previous(rowBytes, 0);
+  std::vector<uint8_t> previous(rowBytes, 0);  // the row above the one handed on
   const QImage::Format source = image.format();
+  if (opaque && (source == QImage::Format_ARGB32_Premultiplied || source == QImage::Format_ARGB32 ||
+                 source == QImage::Format_RGB32)) {
+    // Photos: a row at a time, in under half the instructions of Qt's conversion.
+    std::vector<uint8_t> row(rowBytes);
+    for (int y = y0; y < y1; ++y) {
+      OpaqueRowToRgb(reinterpret_cast<const QRgb*>(image.constScanLine(y)), row.data(), width);
+      each(y, row.data(), previous.data());
+      row.swap(previous);
+    }
+    return;
+  }
   const QImage::Format target = opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
   for (int s = y0; s < y1; s += kStripRows) {
     const int rows = std::min(kStripRows, y1 - s);
     // A view of the strip without copying; the conversion gives straight RGB or RGBA bytes.
     const QImage view(image.constScanLine(s), width, rows, image.bytesPerLine(), source);
     QImage strip = view.convertToFormat(target);
+    // The rows above are the strip's own but for its first row's, kept from the strip before.
+    const uint8_t* above = previous.data();
     for (int r = 0; r < rows; ++r) {
       uint8_t* row = strip.scanLine(r);
-      const bool top = s + r == y0;
       if (!opaque && source == QImage::Format_ARGB32_Premultiplied)
-        SmoothStraightColours(row, top ? nullptr : previous.data(),
+        SmoothStraightColours(row, s + r == y0 ? nullptr : above,
                               reinterpret_cast<const QRgb*>(image.constScanLine(s + r)), width);
-      each(s + r, row, top ? zeros.data() : previous.data());
-      std::memcpy(previous.data(), row, rowBytes);
+      each(s + r, row, above);
+      above = row;
     }
+    if (s + rows < y1) std::memcpy(previous.data(), above, rowBytes);
   }
 }
 

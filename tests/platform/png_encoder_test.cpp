@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "tests/platform/png_pattern.h"
 
@@ -86,6 +87,34 @@ TEST(PngEncoderTest, OpaquePicturesAreWrittenAsRgbAndOthersKeepTheirAlpha) {
       EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
     }
   }
+}
+
+// A partly transparent pixel's straight colour in the file is its neighbour's, wherever the
+// pixel falls in the row (the encoder passes over clear and opaque pixels several at a time):
+// under a row of one opaque colour, among clear and opaque pixels of it, a run of partly
+// transparent pixels of the same colour reads back as that colour, not as the premultiplied
+// value divided out.
+TEST(PngEncoderTest, PartlyTransparentPixelsTakeTheirNeighboursStraightColour) {
+  const auto colour = [](int alpha) { return qRgba(200, 120, 40, alpha); };
+  for (int width : {1, 3, 4, 5, 15, 16, 17, 20, 33, 37})
+    for (int run : {1, 3})
+      for (int alpha : {20, 128})
+        for (int x0 = 0; x0 < width; ++x0) {
+          SCOPED_TRACE(testing::Message() << "width " << width << ", run of " << run << " at " << x0
+                                          << ", alpha " << alpha);
+          const int x1 = std::min(width, x0 + run);
+          QImage image(width, 2, QImage::Format_ARGB32_Premultiplied);
+          for (int x = 0; x < width; ++x) {
+            image.setPixel(x, 0, colour(255));
+            image.setPixel(x, 1,
+                           x >= x0 && x < x1 ? qPremultiply(colour(alpha))
+                           : x % 2           ? colour(255)
+                                             : qRgba(0, 0, 0, 0));
+          }
+          const QImage read = QImage::fromData(EncodePng(image), "png");
+          ASSERT_EQ(read.format(), QImage::Format_ARGB32);
+          for (int x = x0; x < x1; ++x) EXPECT_EQ(read.pixel(x, 1), colour(alpha));
+        }
 }
 
 // A drawing (flat fills with antialiased edges on transparency) is written with its rows left
