@@ -10,11 +10,10 @@
 #include <mutex>
 
 // Encodes files on worker threads and writes them in the order they were added. Only a few
-// files are in flight at a time, bounded by their count and by the bytes of the pictures still
-// being encoded, so memory is bounded by them rather than by the whole list, and a few large
-// pictures are not all held at once. Each file is written by its worker as soon as every file
-// before it is on disk, so the calling thread (which may be busy drawing the next picture) never
-// waits on the disk, nor on an encoded file waiting for its turn.
+// files are in flight at a time, bounded by their count and by the bytes of their pixels, so
+// memory is bounded by them rather than by the whole list, and a few large pictures are not all
+// held at once. Each file is written by its worker as soon as every file before it is on disk,
+// so the calling thread (which may be busy drawing the next picture) never waits on the disk.
 // A failure, in making, encoding or writing, ends the run at that file: the files before it are
 // written and none after it.
 class TOrderedWriter {
@@ -51,17 +50,17 @@ class TOrderedWriter {
 
  private:
   struct TPending {
+    qint64 Bytes;
     std::future<void> Written;
     std::function<void()> OnWritten;
   };
-  // Shared with the workers: whose turn it is to write (each writes once every file before it
-  // is on disk, and none writes after a failure) and the bytes of the pictures being encoded.
+  // Whose turn it is to write, shared with the workers: each writes once every file before it
+  // is on disk, and none writes after a failure.
   struct TTurns {
     std::mutex Lock;
     std::condition_variable Changed;
     size_t Next = 0;
     bool Failed = false;
-    qint64 Encoding = 0;
   };
 
   void WaitForFirst();
@@ -70,4 +69,5 @@ class TOrderedWriter {
   const std::shared_ptr<TTurns> FTurns = std::make_shared<TTurns>();
   size_t FAdded = 0;
   std::deque<TPending> FPending;
+  qint64 FBytes = 0;  // of the pictures pending
 };
