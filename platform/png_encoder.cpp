@@ -322,8 +322,12 @@ void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&&
 // rows, deflated both ways, tell which kind a picture is, for a few per cent of its time. They
 // are deflated at the large photos' level whatever the picture's: it tells the kinds apart as
 // level 9 does (of 130 pictures measured, one small icon went the other way, by 84 bytes) at a
-// fraction of the time.
-bool UnfilteredIsSmaller(const QImage& image, bool opaque) {
+// fraction of the time. The filtered bands' share also tells a noisy photo from a smooth one.
+struct TKind {
+  bool Unfiltered = false;
+  bool Noisy = false;
+};
+TKind SampleKind(const QImage& image, bool opaque) {
   constexpr int kBands = 3, kBandRows = 8;
   const int height = image.height();
   const size_t rowBytes = size_t(image.width()) * (opaque ? 3 : 4);
@@ -348,14 +352,16 @@ bool UnfilteredIsSmaller(const QImage& image, bool opaque) {
   }
   const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
       libdeflate_alloc_compressor(kLevel));
-  if (!compressor) return false;
+  if (!compressor) return {};
   std::vector<uint8_t> out(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
   const auto deflated = [&](const std::vector<uint8_t>& rows) {
     const size_t size = libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(),
                                                  out.data(), out.size());
     return size ? size : out.size();
   };
-  return deflated(unfiltered) < deflated(filtered);
+  const size_t filteredBytes = deflated(filtered);
+  return {deflated(unfiltered) < filteredBytes,
+          double(filteredBytes) > kNoisyShare * double(filtered.size())};
 }
 
 }  // namespace
@@ -371,16 +377,17 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
   const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
   const bool small = qint64(width) * height <= kSmallPicturePixels;
-  const auto levelFor = [&](bool unfiltered) {
+  const TKind kind = options.Filter == TPngFilter::Adaptive ? SampleKind(image, opaque) : TKind();
+  const auto level = [&] {
     if (options.Level > 0) return std::min(options.Level, 12);
-    if (unfiltered) return small ? kSmallUnfilteredLevel : kUnfilteredLevel;
-    return small ? kSmallPictureLevel : kLevel;
+    if (kind.Unfiltered) return small ? kSmallUnfilteredLevel : kUnfilteredLevel;
+    if (small) return kSmallPictureLevel;
+    return kind.Noisy ? kNoisyLevel : kLevel;
   };
-  const bool unfiltered =
-      options.Filter == TPngFilter::Adaptive && UnfilteredIsSmaller(image, opaque);
+  const bool unfiltered = kind.Unfiltered;
   const TPngFilter filter = unfiltered ? TPngFilter::None : options.Filter;
   const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(levelFor(unfiltered)));
+      libdeflate_alloc_compressor(level()));
   if (!compressor) return {};
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every

@@ -22,13 +22,18 @@ struct TPngOptions {
 // sets) against the common tools' smallest settings, for pictures whose rows are filtered
 // (photos) and those left unfiltered (drawings, icons), up to kSmallPicturePixels and above.
 // Large photos: level 4 takes a quarter off the time of 5 for 2 % more bytes (levels up to 9
-// stay larger than the reference tool's files, at up to twenty times the time).
+// stay larger than the reference tool's files, at up to twenty times the time). Noisy ones (a
+// real photo's rows, which deflate to over kNoisyShare of their size) gain little from the
+// deeper search: level 1 deflates them in half the time for 5 % more bytes, still smaller than
+// the common tools' default files.
 // Small photos: level 9 takes 1 to 2 % off 7 (as much as some icon sets are over the reference
 // tool's files), which their size makes cheap.
 // Large drawings: level 5 writes them 7 % smaller than 4 in the same time; 6 to 9 gain under
 // 2 % for up to three times the time.
 // Small drawings: level 7 is within 2 % of 9 at a quarter of its time.
 constexpr int kLevel = 4;
+constexpr int kNoisyLevel = 1;
+constexpr double kNoisyShare = 0.15;
 constexpr int kSmallPictureLevel = 9;
 constexpr int kUnfilteredLevel = 5;
 constexpr int kSmallUnfilteredLevel = 7;
