@@ -25,9 +25,9 @@ class TOrderedWriter {
   TOrderedWriter& operator=(const TOrderedWriter&) = delete;
 
   // Takes the next file: `encode` runs on a worker thread and gives the file's bytes, from
-  // pictures of `pixels` pixels in all (held while it runs); it must only read what it shares
-  // with the calling thread. `written` runs on the calling thread once the file is on disk, in
-  // order. May wait for earlier files, raising their failure.
+  // pictures of `pixels` pixels in all (counted against the bound until the file is written);
+  // it must only read what it shares with the calling thread. `written` runs on the calling thread
+  // once the file is on disk, in order. May wait for earlier files, raising their failure.
   void Add(std::function<QByteArray()> encode, qint64 pixels, const QString& fileName,
            std::function<void()> written = {});
 
