@@ -245,30 +245,29 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
   // encoded on all cores at once and written in plan order.
   TControlRestore restore(control);
   FMade.clear();
-  try {
-    TOrderedWriter::Run([&](TOrderedWriter& writer) {
-      for (const TPlannedFile& file : plan) {
-        const QString path = PathCombine(root, file.Path);
-        auto pictures = std::make_shared<std::vector<QImage>>();
-        if (control) *pictures = Pictures(file);
-        qint64 pixels = 0;
-        for (const TIconPicture& p : file.Pictures) pixels += qint64(p.Size) * p.Size;
-        const auto encode = [this, &file, pictures, path, made = control != nullptr] {
-          if (!made) *pictures = Pictures(file);
-          QDir().mkpath(QFileInfo(path).absolutePath());
-          return Encoded(file, *pictures);
-        };
-        const auto written = [this, &file, pictures, path] {
-          if (OnFileWritten) OnFileWritten(path);
-          if (OnPicture)
-            for (const QImage& picture : *pictures) OnPicture(file.Path, picture);
-        };
-        writer.Add(encode, pixels, path, written);
-      }
-    });
-  } catch (...) {
-    FMade.clear();
-    throw;
-  }
-  FMade.clear();
+  // The pictures made for this target are let go on every path, failures included.
+  const struct TForget {
+    decltype(FMade)& Made;
+    ~TForget() { Made.clear(); }
+  } forget{FMade};
+  TOrderedWriter::Run([&](TOrderedWriter& writer) {
+    for (const TPlannedFile& file : plan) {
+      const QString path = PathCombine(root, file.Path);
+      auto pictures = std::make_shared<std::vector<QImage>>();
+      if (control) *pictures = Pictures(file);
+      qint64 pixels = 0;
+      for (const TIconPicture& p : file.Pictures) pixels += qint64(p.Size) * p.Size;
+      const auto encode = [this, &file, pictures, path, made = control != nullptr] {
+        if (!made) *pictures = Pictures(file);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return Encoded(file, *pictures);
+      };
+      const auto written = [this, &file, pictures, path] {
+        if (OnFileWritten) OnFileWritten(path);
+        if (OnPicture)
+          for (const QImage& picture : *pictures) OnPicture(file.Path, picture);
+      };
+      writer.Add(encode, pixels, path, written);
+    }
+  });
 }

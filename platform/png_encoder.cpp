@@ -320,8 +320,8 @@ void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&&
 // Drawings and icons (flat fills, and antialiased edges whose colours recur all over) deflate
 // smaller with their rows left unfiltered, by 10 to 25 %; photos, a half larger. A few bands of
 // rows, deflated both ways, tell which kind a picture is, for a few per cent of its time. They
-// are deflated at the large photos' level whatever the picture's: it tells the kinds apart as
-// level 9 does (of 130 pictures measured, one small icon went the other way, by 84 bytes) at a
+// are deflated at kLevel whatever the picture's own level: it tells the kinds apart as level 9
+// does (of 130 pictures measured, one small icon went the other way, by 84 bytes) at a
 // fraction of the time. The filtered bands' share also tells a noisy photo from a smooth one.
 struct TKind {
   bool Unfiltered = false;
@@ -378,16 +378,14 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
   const bool small = qint64(width) * height <= kSmallPicturePixels;
   const TKind kind = options.Filter == TPngFilter::Adaptive ? SampleKind(image, opaque) : TKind();
-  const auto level = [&] {
-    if (options.Level > 0) return std::min(options.Level, 12);
-    if (kind.Unfiltered) return small ? kSmallUnfilteredLevel : kUnfilteredLevel;
-    if (small) return kSmallPictureLevel;
-    return kind.Noisy ? kNoisyLevel : kLevel;
-  };
-  const bool unfiltered = kind.Unfiltered;
-  const TPngFilter filter = unfiltered ? TPngFilter::None : options.Filter;
+  const int level = options.Level > 0 ? std::min(options.Level, 12)
+                    : kind.Unfiltered ? (small ? kSmallUnfilteredLevel : kUnfilteredLevel)
+                    : small           ? kSmallPictureLevel
+                    : kind.Noisy      ? kNoisyLevel
+                                      : kLevel;
+  const TPngFilter filter = kind.Unfiltered ? TPngFilter::None : options.Filter;
   const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(level()));
+      libdeflate_alloc_compressor(level));
   if (!compressor) return {};
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every
