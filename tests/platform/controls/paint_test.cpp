@@ -12,6 +12,7 @@
 #include "platform/controls/control.h"
 #include "platform/controls/layouts.h"
 #include "platform/controls/shapes.h"
+#include "platform/controls/text.h"
 #include "platform/core/exception.h"
 #include "tests/gui_application.h"
 
