@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,42 @@ QSize WithinCanvas(const QSize& size) {
 bool PictureLooksSound(const QByteArray& format, QByteArrayView bytes) {
   const qint64 canvasPixels = qint64(TBitmap::MaxCanvasSide) * TBitmap::MaxCanvasSide;
   return PictureLooksWhole(format, bytes) && !PictureIsDecompressionBomb(bytes, canvasPixels);
+}
+
+// The picture as it is meant to be seen, from the turn and mirror its reader reports (a camera's
+// orientation tag): mirrored first, then turned a quarter clockwise, as the readers define it.
+QImage Upright(QImage image, QImageIOHandler::Transformations transformation) {
+  if (transformation == QImageIOHandler::TransformationNone) return image;
+  image = std::move(image).mirrored(transformation & QImageIOHandler::TransformationMirror,
+                                    transformation & QImageIOHandler::TransformationFlip);
+  if (transformation & QImageIOHandler::TransformationRotate90)
+    image = image.transformed(QTransform().rotate(90));
+  return image;
+}
+
+// The picture as the reader registered for `format` decodes it, reduced while reading where the
+// reader can, and the turn and mirror its orientation tag asks for; null on failure.
+QImage ReadWithGeneralReader(QIODevice& device, const QByteArray& format,
+                             QImageIOHandler::Transformations& transformation) {
+  if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return {};
+  if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
+    QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
+  QImageReader reader(&device, format);
+  // The orientation tag is applied by the caller, after any reduction: the reader's scaled size
+  // is one of the stored picture, whose proportions the reduction keeps.
+  reader.setAutoTransform(false);
+  // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
+  // the full size is never held. The others decode in full and are reduced afterwards, from
+  // the size actually decoded: a header's size can disagree with the picture (a GIF reports
+  // the offset of its first frame when that lies outside the screen).
+  if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    const QSize size = reader.size();
+    if (size.width() > TBitmap::MaxCanvasSide || size.height() > TBitmap::MaxCanvasSide)
+      reader.setScaledSize(WithinCanvas(size));
+  }
+  QImage image = reader.read();
+  transformation = reader.transformation();
+  return image;
 }
 
 [[noreturn]] void SaveFailed() {
@@ -216,28 +253,15 @@ bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView
   // which still takes every other kind, and without asking for the general reader's list of
   // formats, whose plugins an icon job would otherwise load for nothing.
   QImage image;
+  QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
   if (format == "png" && !bytes.isEmpty()) image = DecodeCommonPng(bytes, kFastPngSide);
-  if (image.isNull()) {
-    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
-    if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
-      QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
-    QImageReader reader(&device, format);
-    // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
-    // the full size is never held. The others decode in full and are reduced afterwards, from
-    // the size actually decoded: a header's size can disagree with the picture (a GIF reports
-    // the offset of its first frame when that lies outside the screen).
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-      const QSize size = reader.size();
-      if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide)
-        reader.setScaledSize(WithinCanvas(size));
-    }
-    image = reader.read();
-    if (image.isNull()) return false;
-    if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
-      image =
-          image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.isNull()) return false;
-  }
+  if (image.isNull()) image = ReadWithGeneralReader(device, format, transformation);
+  if (image.isNull()) return false;
+  if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
+    image =
+        image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image = Upright(std::move(image), transformation);
+  if (image.isNull()) return false;
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.
   image.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -64,6 +64,8 @@ class TBitmap : public TPersistent {
   static void WriteFile(const QString& fileName, const QByteArray& bytes);
   // Decodes a picture file with the decoder registered for its extension (any case); a
   // picture with a side above MaxCanvasSide is reduced, proportions kept, to fit within it.
+  // The turn or mirror that the file's orientation tag asks for, where the format's reader
+  // reports one (JPEG, TIFF), is applied: the picture and its size are the upright ones.
   // Raises EInvalidGraphic "Loading bitmap failed (%s)." on failure, leaving this bitmap
   // unchanged.
   void LoadFromFile(const QString& fileName);
