@@ -24,12 +24,12 @@ namespace {
 // Decoding a picture larger than the canvas limit may need the full-size image first (for
 // decoders that cannot scale while reading); beyond this many megabytes a file is refused
 // rather than allocated. Twice the canvas (16384 x 8192 pixels) still loads; a few bytes of
-// GIF promising more cost no more than this and a second or two. PNG is read scaled, without
-// that allocation, so its bombs are weighed by their data first (picture_check.h).
+// GIF promising more cost no more than this and a second or two. A PNG is held in full too
+// before it is reduced, so its bombs are weighed by their data first (picture_check.h).
 constexpr int kDecodeAllocationLimitMb = 512;
 
-// The largest side of a PNG decoded by our own decoder (64 MB of RGBA); larger ones go to the
-// general reader, as they always have.
+// The largest side of a PNG decoded by our own decoder (64 MB of RGBA); larger ones go to
+// libpng, which does not hold the inflated rows beside the picture.
 constexpr int kFastPngSide = 4096;
 
 // The largest size within the canvas limit with the proportions of `size`.
@@ -249,13 +249,18 @@ void TBitmap::LoadFromData(const QByteArray& bytes, const QByteArray& format) {
 }
 
 bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView bytes) {
-  // The common kind of PNG is decoded here, about twice as fast as by the general reader,
-  // which still takes every other kind, and without asking for the general reader's list of
-  // formats, whose plugins an icon job would otherwise load for nothing.
+  // PNG, which nearly every source is, never goes to the general reader: its common kind is
+  // decoded here, about twice as fast, and every other kind by libpng, which reads them all
+  // right (a 16-bit transparent colour among them). Neither asks for the general reader's list
+  // of formats, whose plugins an icon job would otherwise load for nothing.
   QImage image;
   QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
-  if (format == "png" && !bytes.isEmpty()) image = DecodeCommonPng(bytes, kFastPngSide);
-  if (image.isNull()) image = ReadWithGeneralReader(device, format, transformation);
+  if (format == "png" && !bytes.isEmpty()) {
+    image = DecodeCommonPng(bytes, kFastPngSide);
+    if (image.isNull()) image = DecodePng(bytes, qint64(kDecodeAllocationLimitMb) << 20);
+  } else {
+    image = ReadWithGeneralReader(device, format, transformation);
+  }
   if (image.isNull()) return false;
   if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
     image =

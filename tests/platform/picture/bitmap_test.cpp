@@ -428,8 +428,8 @@ TEST_F(TBitmapFileTest, ReducesPicturesBeyondTheCanvasLimit) {
 }
 
 // One stored picture, a grid of six flat colours (blocks of 16 x 16 pixels, the JPEG's own
-// blocks, so that each stays flat), tagged with each of the eight orientations: each loads as the picture
-// the tag describes, in its upright size. Letters name the blocks, row by row.
+// blocks, so that each stays flat), tagged with each of the eight orientations: each loads as the
+// picture the tag describes, in its upright size. Letters name the blocks, row by row.
 TEST_F(TBitmapFileTest, JpegOrientationTagIsAppliedAtLoad) {
   const QHash<QChar, QRgb> colours = {{u'R', 0xFFFF0000}, {u'G', 0xFF00FF00}, {u'B', 0xFF0000FF},
                                       {u'C', 0xFF00FFFF}, {u'M', 0xFFFF00FF}, {u'Y', 0xFFFFFF00}};
