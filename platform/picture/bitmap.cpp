@@ -1,6 +1,7 @@
 #include "platform/picture/bitmap.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -255,11 +256,17 @@ bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView
   // of formats, whose plugins an icon job would otherwise load for nothing.
   QImage image;
   QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+  QColorSpace space;
+  bool profileIgnored = false;
   if (format == "png" && !bytes.isEmpty()) {
     image = DecodeCommonPng(bytes, kFastPngSide);
     if (image.isNull()) image = DecodePng(bytes, qint64(kDecodeAllocationLimitMb) << 20);
+    if (!image.isNull()) space = PngColourSpace(bytes, profileIgnored);
   } else {
     image = ReadWithGeneralReader(device, format, transformation);
+    space = image.colorSpace();
+    profileIgnored =
+        !space.isValid() && (format == "jpg" || format == "jpeg") && JpegCarriesProfile(bytes);
   }
   if (image.isNull()) return false;
   if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
@@ -270,10 +277,17 @@ bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  // Into sRGB once, here, so that the boxes show what is written. An sRGB picture, nearly
+  // every one, is left as it is, at no cost.
+  if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+    image.setColorSpace(space);
+    image.convertToColorSpace(QColorSpace::SRgb);
+  }
   image.setDevicePixelRatio(1);
   FImage = std::move(image);
   FWidth = FImage.width();
   FHeight = FImage.height();
+  FColourProfileIgnored = profileIgnored;
   return true;
 }
 

@@ -73,6 +73,12 @@ class TBitmap : public TPersistent {
   // the format.
   void LoadFromData(const QByteArray& bytes, const QByteArray& format);
   static constexpr int MaxCanvasSide = 8192;
+  // A loaded picture is in sRGB, as every file written is: one whose file gives it another
+  // colour space (an embedded ICC profile, PNG primaries with a gamma) is converted on loading.
+  // True when the last picture loaded embeds a profile that cannot be used (a CMYK or
+  // lookup-table profile, a broken one), whose colours were taken as sRGB; the window says
+  // nothing of it, the command line warns.
+  bool ColourProfileIgnored() const { return FColourProfileIgnored; }
 
   const QImage& Image() const { return FImage; }
   void SetImage(const QImage& image);  // converted to the premultiplied format
@@ -88,6 +94,7 @@ class TBitmap : public TPersistent {
   QImage FImage;
   int FWidth = 0;
   int FHeight = 0;
+  bool FColourProfileIgnored = false;
 };
 
 // Raises EInvalidGraphic "Loading bitmap failed (%s)." for a picture file that cannot be

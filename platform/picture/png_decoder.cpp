@@ -154,6 +154,29 @@ struct TDecompressorDeleter {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
+// An ICC profile is a few kilobytes; the largest lookup-table ones run to a few megabytes.
+constexpr size_t kMaxProfileBytes = 16 << 20;
+
+// The profile of an iCCP chunk: a name of 1 to 79 bytes ended by a zero, the compression
+// method (0, zlib), then the compressed profile. Empty when it cannot be inflated.
+QByteArray InflatedProfile(QByteArrayView chunk) {
+  const qsizetype nameEnd = chunk.indexOf('\0');
+  if (nameEnd < 1 || nameEnd + 2 > chunk.size() || chunk[nameEnd + 1] != 0) return {};
+  const QByteArrayView packed = chunk.sliced(nameEnd + 2);
+  const std::unique_ptr<libdeflate_decompressor, TDecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return {};
+  for (size_t size = 64 << 10; size <= kMaxProfileBytes; size *= 4) {
+    QByteArray profile(qsizetype(size), Qt::Uninitialized);
+    size_t actual = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress(
+        decompressor.get(), packed.data(), size_t(packed.size()), profile.data(), size, &actual);
+    if (result == LIBDEFLATE_SUCCESS) return profile.left(qsizetype(actual));
+    if (result != LIBDEFLATE_INSUFFICIENT_SPACE) return {};
+  }
+  return {};
+}
+
 }  // namespace
 
 QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
@@ -169,7 +192,7 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
   const size_t bpp = colourType == 6 ? 4 : 3;
 
   // The data chunks, joined; a colour key, an unknown critical chunk or a broken one is left
-  // to the general reader.
+  // to libpng.
   std::vector<uint8_t> data;
   bool ended = false;
   for (qsizetype i = 33; !ended;) {
@@ -230,6 +253,36 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
   if (image.isNull()) return {};
   owned.release();  // the picture frees the block
   return image;
+}
+
+QColorSpace PngColourSpace(QByteArrayView d, bool& unusable) {
+  // The colour chunks come before the data; a chunk cut short ends the search.
+  QByteArrayView profile, primaries, gamma;
+  for (qsizetype i = 8; i + 12 <= d.size();) {
+    const quint32 length = Be32(d, i);
+    if (length > quint32(d.size() - i - 12)) break;
+    const QByteArrayView type = d.sliced(i + 4, 4), body = d.sliced(i + 8, length);
+    if (type == QByteArrayView("IDAT") || type == QByteArrayView("IEND")) break;
+    if (type == QByteArrayView("sRGB")) return {};
+    if (type == QByteArrayView("iCCP")) profile = body;
+    if (type == QByteArrayView("cHRM") && length == 32) primaries = body;
+    if (type == QByteArrayView("gAMA") && length == 4) gamma = body;
+    i += 12 + qsizetype(length);
+  }
+  if (!profile.isNull()) {
+    const QByteArray inflated = InflatedProfile(profile);
+    const QColorSpace space =
+        inflated.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(inflated);
+    unusable = !space.isValid();
+    return space;
+  }
+  if (primaries.isNull() || gamma.isNull() || Be32(gamma, 0) == 0) return {};
+  // Chromaticities and the encoding gamma, each in hundred-thousandths.
+  const auto point = [&](int k) {
+    return QPointF(Be32(primaries, 8 * k) / 100000.0, Be32(primaries, 8 * k + 4) / 100000.0);
+  };
+  return QColorSpace(point(0), point(1), point(2), point(3), QColorSpace::TransferFunction::Gamma,
+                     float(100000.0 / Be32(gamma, 0)));
 }
 
 QImage DecodePng(QByteArrayView bytes, qint64 maxBytes) {

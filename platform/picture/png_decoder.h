@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QColorSpace>
 #include <QImage>
 
 // Decodes the kind of PNG that app icons and screenshots almost always are (8-bit RGB or RGBA,
@@ -18,3 +19,10 @@ QImage DecodeCommonPng(QByteArrayView bytes, int maxSide);
 // Format_ARGB32_Premultiplied. Returns a null image for a file it refuses (broken, cut short,
 // or a picture of more than maxBytes as RGBA).
 QImage DecodePng(QByteArrayView bytes, qint64 maxBytes);
+
+// The colour space a PNG's chunks give its samples: an sRGB chunk says sRGB; otherwise an
+// embedded ICC profile (iCCP), or primaries (cHRM) with a gamma (gAMA). Invalid where the
+// samples are to be taken as they are: sRGB, no such chunk, or gAMA alone, which is ignored as
+// the decoders are. `unusable` is set when an embedded profile cannot be used (a CMYK or
+// lookup-table profile, a broken one).
+QColorSpace PngColourSpace(QByteArrayView bytes, bool& unusable);
