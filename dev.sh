@@ -19,7 +19,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
-  zlib1g-dev
+  zlib1g-dev libpng-dev
   librsvg2-dev librsvg2-bin
 )
 

@@ -63,6 +63,11 @@ const QString kUsage = QStringLiteral(
     "\n"
     "Exit status: 0 when every file was written, 1 when the export failed, 2 on a usage error.\n");
 
+// Said once for each picture whose embedded colour profile could not be used.
+const QString kProfileIgnored = QStringLiteral(
+    "vantelo-export: warning: the colour profile of %1 cannot be used; its colours are taken "
+    "as sRGB");
+
 struct TJob {
   const QStringList& (*Sizes)();
   TResizeType ResizeType;
@@ -273,6 +278,7 @@ int RunExportCommand(int argc, char** argv) {
       } else {
         auto bitmap = std::make_unique<TBitmap>();
         bitmap->LoadFromFile(command->Source);
+        if (bitmap->ColourProfileIgnored()) err << kProfileIgnored.arg(command->Source) << Qt::endl;
         source = std::move(bitmap);
       }
       file.close();
@@ -290,6 +296,8 @@ int RunExportCommand(int argc, char** argv) {
         exporter.SetSource(source.get());
         if (!command->BackgroundSource.isEmpty()) {
           background.LoadFromFile(command->BackgroundSource);
+          if (background.ColourProfileIgnored())
+            err << kProfileIgnored.arg(command->BackgroundSource) << Qt::endl;
           exporter.SetBackgroundSource(&background);
         }
         TTargetOptions options;

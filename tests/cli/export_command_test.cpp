@@ -12,6 +12,7 @@
 #include "engine/icon_converter.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
+#include "tests/platform/picture/profile_png.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 #include "vector/svg_image.h"
@@ -358,6 +359,41 @@ TEST_F(ExportCommandTest, APlatformSetFailingPartWayKeepsTheFilesBefore) {
   for (const QString& f : printed) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
   EXPECT_EQ(FilesUnder(Out()).size(), printed.size());
   EXPECT_TRUE(run.Err.contains(QStringLiteral("icon-192.png"))) << run.Err.toStdString();
+}
+
+// A picture in Adobe RGB is written in sRGB: its orange (200, 100, 50) as about (227, 100, 42).
+// One whose profile cannot be used is written as it is, and the command says so once.
+TEST_F(ExportCommandTest, PicturesInAnotherColourSpaceAreWrittenInSrgb) {
+  QImage orange(64, 64, QImage::Format_RGB32);
+  orange.fill(qRgb(200, 100, 50));
+  const struct {
+    const char* name;
+    QByteArray profile;
+    QRgb written;
+    bool warned;
+  } kCases[] = {
+      {"adobe.png", QColorSpace(QColorSpace::AdobeRgb).iccProfile(), qRgb(227, 100, 42), false},
+      {"cmyk.png", CmykProfile(), qRgb(200, 100, 50), true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QString source = FDir.filePath(QString::fromLatin1(c.name));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PngWithChunks(orange, IccpChunk(c.profile)));
+    file.close();
+    const TRun run =
+        RunExport({QStringLiteral("icons"), source, Out(), QStringLiteral("--sizes=32 32")});
+    EXPECT_EQ(run.Status, 0);
+    const QRgb written = QImage(OutFile(QStringLiteral("32 32"))).pixel(16, 16);
+    EXPECT_NEAR(qRed(written), qRed(c.written), 2);
+    EXPECT_NEAR(qGreen(written), qGreen(c.written), 2);
+    EXPECT_NEAR(qBlue(written), qBlue(c.written), 2);
+    const QString warning = QStringLiteral("vantelo-export: warning: the colour profile of ") +
+                            source +
+                            QStringLiteral(" cannot be used; its colours are taken as sRGB\n");
+    EXPECT_EQ(run.Err, c.warned ? warning : QString());
+  }
 }
 
 }  // namespace
