@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/bitmap.h"
-#include "platform/exception.h"
-#include "platform/picture_check.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
+#include "platform/picture/picture_check.h"
 #include "vector/svg_image.h"
 
 QString SourceFailureReason(const QString& fileName, const QString& role, const Exception& e) {

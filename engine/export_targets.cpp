@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/icon_files.h"
-#include "platform/color_names.h"
+#include "platform/reader/color_names.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/exception.h"
-#include "platform/sysutils.h"
+#include "platform/core/exception.h"
+#include "platform/core/sysutils.h"
 #include "vector/svg_image.h"
 
 struct TSvgImage::TDocument {

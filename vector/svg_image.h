@@ -7,8 +7,8 @@
 #include <QString>
 #include <memory>
 
-#include "platform/control.h"
-#include "platform/exception.h"
+#include "platform/controls/control.h"
+#include "platform/core/exception.h"
 
 // Whether a file is an SVG source (".svg", or ".svgz" compressed; any case). Such a source is
 // not decoded into a bitmap: it is loaded into a TSvgImage and drawn afresh at every size.

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "engine/icon_converter.h"
-#include "platform/bitmap.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 #include "vector/svg_image.h"
