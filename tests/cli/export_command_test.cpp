@@ -147,20 +147,91 @@ TEST_F(ExportCommandTest, QuietPrintsNothing) {
 }
 
 TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
-  const QStringList cases[] = {
-      {},
-      {QStringLiteral("icons"), Picture()},
-      {QStringLiteral("icons"), Picture(), Out(), QStringLiteral("extra")},
-      {QStringLiteral("icon"), Picture(), Out()},
-      {QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--fast")},
+  struct TCase {
+    QStringList Args;
+    QString Problem;  // the first line on standard error
   };
-  for (const QStringList& args : cases) {
-    const TRun run = RunExport(args);
-    EXPECT_EQ(run.Status, 2) << args.join(u' ').toStdString();
+  const TCase cases[] = {
+      {{}, QStringLiteral("expected a set, a source and an output folder")},
+      {{QStringLiteral("icons"), Picture()},
+       QStringLiteral("expected a set, a source and an output folder")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("extra")},
+       QStringLiteral("expected a set, a source and an output folder")},
+      {{QStringLiteral("icon"), Picture(), Out()}, QStringLiteral("unknown set icon")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--fast")},
+       QStringLiteral("unknown option --fast\n")},
+      // the nearest known option, when it is close
+      {{QStringLiteral("--size"), QStringLiteral("16 16"), QStringLiteral("icons"), Picture(),
+        Out()},
+       QStringLiteral("unknown option --size (did you mean --sizes?)")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--quite")},
+       QStringLiteral("unknown option --quite (did you mean --quiet?)")},
+      {{QStringLiteral("ios"), Picture(), Out(), QStringLiteral("--backgroud=red")},
+       QStringLiteral("unknown option --backgroud (did you mean --background?)")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("-x")},
+       QStringLiteral("unknown option -x\n")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--sizes")},
+       QStringLiteral("Missing value after '--sizes'.")},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = RunExport(c.Args);
+    EXPECT_EQ(run.Status, 2) << c.Args.join(u' ').toStdString();
+    EXPECT_TRUE(run.Err.startsWith(QStringLiteral("vantelo-export: ") + c.Problem))
+        << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("Usage: vantelo-export"))) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QString());
   }
   EXPECT_TRUE(Written().isEmpty());
+}
+
+// Options before, between or after the arguments, with their values in the next argument or
+// after "=", and "--" ending the options: the same run every way.
+TEST_F(ExportCommandTest, OptionsGoAnywhereInEitherSpelling) {
+  const QString sizes = QStringLiteral("64 64,16 16");
+  const QString set = QStringLiteral("icons");
+  const QString quiet = QStringLiteral("--quiet");
+  const QString named = QStringLiteral("--sizes");
+  const QString joined = QStringLiteral("--sizes=") + sizes;
+  const QStringList lines[] = {
+      {named, sizes, set, Picture(), Out()},
+      {set, named, sizes, Picture(), Out()},
+      {set, Picture(), joined, Out()},
+      {set, Picture(), Out(), named, sizes},
+      {set, Picture(), Out(), joined},
+      {QStringLiteral("-q"), set, Picture(), Out(), joined},
+      {set, quiet, joined, QStringLiteral("--"), Picture(), Out()},
+  };
+  for (const QStringList& args : lines) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    QDir(Out()).removeRecursively();
+    const TRun run = RunExport(args);
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(Written(), QStringList({"16 16.png", "64 64.png"}));
+    const bool quietRun = args.contains(quiet) || args.contains(QStringLiteral("-q"));
+    EXPECT_EQ(Lines(run.Out), quietRun
+                                  ? QStringList()
+                                  : Expected({QStringLiteral("64 64"), QStringLiteral("16 16")}));
+  }
+  // After "--", what looks like an option is a file name.
+  const QString dashed = FDir.filePath(QStringLiteral("--odd.png"));
+  ASSERT_TRUE(QFile::copy(Picture(), dashed));
+  QDir(Out()).removeRecursively();
+  const TRun run = RunExport({set, joined, QStringLiteral("--"), dashed, Out()});
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(Written().size(), 2);
+}
+
+// A missing output folder is made, with its parents, for the design's sets and the platform
+// sets alike.
+TEST_F(ExportCommandTest, MissingOutputFolderIsCreatedWithItsParents) {
+  for (const char* set : {"launch", "web"}) {
+    SCOPED_TRACE(set);
+    const QString deep = FDir.filePath(QStringLiteral("made/for/") + QLatin1String(set));
+    const TRun run =
+        RunExport({QLatin1String(set), Picture(), deep, QStringLiteral("--sizes=320 480")});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_FALSE(QDir(deep).isEmpty());
+  }
 }
 
 TEST_F(ExportCommandTest, HelpExplainsUsageAndWhereTheReadmeIs) {
@@ -209,43 +280,120 @@ QString LoaderMessage(const QString& file) {
   return {};
 }
 
-TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
+// Each failure prints the window's message and then one line saying why, and exits with 1.
+TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessageAndTheReason) {
   struct TCase {
+    const char* Name;
     QStringList Args;
     QString Message;
+    QString Reason;  // the start of the second line
   };
   const QString missing = FDir.filePath(QStringLiteral("missing.png"));
   const QString badDrawing = FDir.filePath(QStringLiteral("bad.txt"));
   const QString timerDrawing = FDir.filePath(QStringLiteral("timer.txt"));
   const QString inheritedTimer = FDir.filePath(QStringLiteral("inherited.txt"));
   const QString badSvg = FDir.filePath(QStringLiteral("bad.svgz"));
-  for (const auto& [file, text] : {std::pair{badDrawing, "object Root: TLayout\n  Width = \nend\n"},
-                                   std::pair{timerDrawing, "object T: TTimer\nend\n"},
-                                   std::pair{inheritedTimer, "inherited T: TTimer\nend\n"},
-                                   std::pair{badSvg, "\x1f\x8b not really compressed"}}) {
+  const QString brokenSvg = FDir.filePath(QStringLiteral("broken.svg"));
+  const QString bombSvg = FDir.filePath(QStringLiteral("bomb.svg"));
+  const QString notes = FDir.filePath(QStringLiteral("notes.txt"));
+  const QString fakePng = FDir.filePath(QStringLiteral("fake.png"));
+  const QString empty = FDir.filePath(QStringLiteral("empty.png"));
+  const QString locked = FDir.filePath(QStringLiteral("locked.png"));
+  const QString inTheWay = FDir.filePath(QStringLiteral("a-file"));
+  const QByteArray bomb =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" +
+      QByteArray("<rect width='10' height='10' opacity='0.5'/>").repeated(1000) + "</svg>";
+  for (const auto& [file, text] :
+       {std::pair{badDrawing, QByteArray("object Root: TLayout\n  Width = \nend\n")},
+        std::pair{timerDrawing, QByteArray("object T: TTimer\nend\n")},
+        std::pair{inheritedTimer, QByteArray("inherited T: TTimer\nend\n")},
+        std::pair{badSvg, QByteArray("\x1f\x8b not really compressed")},
+        std::pair{brokenSvg, QByteArray("<svg xmlns='http://www.w3.org/2000/svg'>\n<g></svg>")},
+        std::pair{bombSvg, bomb}, std::pair{notes, QByteArray("some notes\n")},
+        std::pair{fakePng, QByteArray("GIF89a, or so it says")}, std::pair{empty, QByteArray()},
+        std::pair{locked, QByteArray("x")}, std::pair{inTheWay, QByteArray("x")}}) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
   }
-  const TCase cases[] = {
-      {{QStringLiteral("icons"), missing, Out()},
-       QStringLiteral("Loading bitmap failed (%1).").arg(missing)},
-      {{QStringLiteral("icons"), Picture(), FDir.filePath(QStringLiteral("nowhere"))},
-       QStringLiteral("导出目录不存在.")},
-      {{QStringLiteral("launch"), badDrawing, Out()},
-       QStringLiteral("矢量图形格式不正确.") + LoaderMessage(badDrawing)},
-      {{QStringLiteral("icons"), timerDrawing, Out()},
-       QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
-      // read as a drawing too, not taken for a picture
-      {{QStringLiteral("icons"), inheritedTimer, Out()},
-       QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
-      {{QStringLiteral("all"), badSvg, Out()},
-       QStringLiteral("Loading bitmap failed (%1).").arg(badSvg)},
+  QFile(locked).setPermissions(QFileDevice::Permissions());
+  const bool root = QFile(locked).open(QIODevice::ReadOnly);  // root reads it all the same
+  const auto loading = [](const QString& file) {
+    return QStringLiteral("Loading bitmap failed (%1).").arg(file);
   };
+  std::vector<TCase> cases = {
+      {"missing",
+       {QStringLiteral("icons"), missing, Out()},
+       loading(missing),
+       QStringLiteral("the source is not found: No such file or directory")},
+      {"a folder",
+       {QStringLiteral("icons"), FDir.path(), Out()},
+       loading(FDir.path()),
+       QStringLiteral("the source is a folder, not a file")},
+      {"empty",
+       {QStringLiteral("icons"), empty, Out()},
+       loading(empty),
+       QStringLiteral("the source is an empty file")},
+      {"no picture",
+       {QStringLiteral("icons"), notes, Out()},
+       loading(notes),
+       QStringLiteral("the source is not a picture, an SVG document or a drawing")},
+      {"not what its name says",
+       {QStringLiteral("icons"), fakePng, Out()},
+       loading(fakePng),
+       QStringLiteral("the source is not a readable PNG picture: the PNG reader says")},
+      {"output folder blocked",
+       {QStringLiteral("icons"), Picture(), inTheWay + QStringLiteral("/out")},
+       QStringLiteral("导出目录不存在."),
+       QStringLiteral("the output folder %1 cannot be created: a file of that name is in the way")
+           .arg(inTheWay)},
+      {"drawing the reader stops on",
+       {QStringLiteral("launch"), badDrawing, Out()},
+       QStringLiteral("矢量图形格式不正确.") + LoaderMessage(badDrawing),
+       QStringLiteral("the drawing's reader stopped: ") + LoaderMessage(badDrawing)},
+      {"drawing of no control",
+       {QStringLiteral("icons"), timerDrawing, Out()},
+       QStringLiteral("矢量图形格式不正确.Invalid class typecast"),
+       QStringLiteral("the drawing's first object is no control")},
+      // read as a drawing too, not taken for a picture
+      {"inherited drawing",
+       {QStringLiteral("icons"), inheritedTimer, Out()},
+       QStringLiteral("矢量图形格式不正确.Invalid class typecast"),
+       QStringLiteral("the drawing's first object is no control")},
+      {"broken compression",
+       {QStringLiteral("all"), badSvg, Out()},
+       loading(badSvg),
+       QStringLiteral("the source is refused as an SVG document: its compressed data is broken")},
+      {"malformed SVG",
+       {QStringLiteral("icons"), brokenSvg, Out()},
+       loading(brokenSvg),
+       QStringLiteral("the source is refused as an SVG document: malformed SVG at line 2, column")},
+      {"SVG past a bound",
+       {QStringLiteral("icons"), bombSvg, Out()},
+       loading(bombSvg),
+       QStringLiteral("the source is refused as an SVG document: drawing it makes more than 400 "
+                      "layers")},
+      {"background picture missing",
+       {QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background-source"),
+        missing},
+       loading(missing),
+       QStringLiteral("the background source is not found")},
+  };
+  if (!root)
+    cases.push_back({"not readable",
+                     {QStringLiteral("icons"), locked, Out()},
+                     loading(locked),
+                     QStringLiteral("the source is not readable: Permission denied")});
   for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
     const TRun run = RunExport(c.Args);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, QStringLiteral("vantelo-export: ") + c.Message + u'\n');
+    const QStringList lines = run.Err.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << run.Err.toStdString();  // two lines, each ended
+    EXPECT_EQ(lines[0], QStringLiteral("vantelo-export: ") + c.Message);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("vantelo-export: ") + c.Reason))
+        << lines[1].toStdString();
+    EXPECT_EQ(run.Out, QString());
   }
   EXPECT_TRUE(Written().isEmpty());
 }
@@ -258,7 +406,11 @@ TEST_F(ExportCommandTest, AFailurePartWayKeepsTheFilesBefore) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(Lines(run.Out), Expected(IconSizes().mid(0, 3)));
   EXPECT_EQ(Written().size(), 3);
-  EXPECT_FALSE(run.Err.isEmpty());
+  // The writer's message, and why.
+  const QStringList err = run.Err.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(err.size(), 2) << run.Err.toStdString();
+  EXPECT_TRUE(err[1].startsWith(QStringLiteral("vantelo-export: a file could not be written")))
+      << err[1].toStdString();
 }
 
 // --- The platform sets ---------------------------------------------------------------------
