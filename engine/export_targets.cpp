@@ -328,12 +328,15 @@ void PlanAndroidSplash(const TTargetOptions& options, std::vector<TPlannedFile>&
 }
 
 // Web: a startup image per screen of the table, portrait and landscape, light and dark, and
-// the links that pick them.
-void PlanWebSplash(std::vector<TPlannedFile>& files) {
+// the links that pick them. A covering picture without a dark one of its own is the same in
+// both appearances, so it is written once and picked whatever the appearance.
+void PlanWebSplash(const TTargetOptions& options, std::vector<TPlannedFile>& files) {
+  const bool oneLook = options.SplashFill == TSplashFill::Cover && !options.SplashDarkPicture;
   std::vector<TStartupLink> links;
   for (const TStartupScreen& screen : StartupScreens()) {
     for (bool landscape : {false, true}) {
       for (bool dark : {false, true}) {
+        if (dark && oneLook) continue;
         const int w = (landscape ? screen.Height : screen.Width) * screen.Scale;
         const int h = (landscape ? screen.Width : screen.Height) * screen.Scale;
         const QString name =
@@ -341,15 +344,16 @@ void PlanWebSplash(std::vector<TPlannedFile>& files) {
         TIconPicture picture{w, TIconLook::Startup, {}, h, dark, screen.Scale};
         files.push_back({QStringLiteral("web/") + name, TFileKind::Png, {picture}});
         // The device's width and height are its portrait ones in either orientation.
-        links.push_back(
-            {name, QStringLiteral("screen and (device-width: %1px) and "
-                                  "(device-height: %2px) and "
-                                  "(-webkit-device-pixel-ratio: %3) and "
-                                  "(orientation: %4) and (prefers-color-scheme: %5)")
-                       .arg(screen.Width)
-                       .arg(screen.Height)
-                       .arg(screen.Scale)
-                       .arg(landscape ? u"landscape" : u"portrait", dark ? u"dark" : u"light")});
+        QString media = QStringLiteral(
+                            "screen and (device-width: %1px) and (device-height: %2px) and "
+                            "(-webkit-device-pixel-ratio: %3) and (orientation: %4)")
+                            .arg(screen.Width)
+                            .arg(screen.Height)
+                            .arg(screen.Scale)
+                            .arg(landscape ? u"landscape" : u"portrait");
+        if (!oneLook)
+          media += QStringLiteral(" and (prefers-color-scheme: %1)").arg(dark ? u"dark" : u"light");
+        links.push_back({name, media});
       }
     }
   }
@@ -361,7 +365,7 @@ std::vector<TPlannedFile> PlanSplash(const TTargetOptions& options) {
   std::vector<TPlannedFile> files;
   PlanIosSplash(options, files);
   PlanAndroidSplash(options, files);
-  PlanWebSplash(files);
+  PlanWebSplash(options, files);
   return files;
 }
 

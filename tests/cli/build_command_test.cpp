@@ -129,9 +129,11 @@ QStringList CheckMetadata(const QString& out) {
       static const QRegularExpression kLink(QStringLiteral(
           "<link rel=\"apple-touch-startup-image\" media=\"screen and \\(device-width: (\\d+)px\\) "
           "and \\(device-height: (\\d+)px\\) and \\(-webkit-device-pixel-ratio: (\\d)\\) and "
-          "\\(orientation: (portrait|landscape)\\) and \\(prefers-color-scheme: (light|dark)\\)\" "
+          "\\(orientation: (portrait|landscape)\\)(?: and \\(prefers-color-scheme: "
+          "(light|dark)\\))?\" "
           "href=\"([^\"]+)\">"));
       int links = 0;
+      QStringList schemes;
       for (auto it = kLink.globalMatch(QString::fromUtf8(Contents(path))); it.hasNext(); ++links) {
         const QRegularExpressionMatch m = it.next();
         const int ratio = m.captured(3).toInt();
@@ -139,10 +141,15 @@ QStringList CheckMetadata(const QString& out) {
         if (m.captured(4) == u"landscape") size.transpose();
         EXPECT_EQ(QImageReader(dir + m.captured(6)).size(), size) << m.captured(6).toStdString();
         EXPECT_EQ(m.captured(6).endsWith(u"-dark.png"), m.captured(5) == u"dark");
+        schemes << m.captured(5);
         checked << rel.section(u'/', 0, -2) + u'/' + m.captured(6);
       }
-      // Every line but the comment and the meta tag is a link the pattern read.
+      // Every line but the comment and the meta tag is a link the pattern read; the links
+      // name an appearance each, or none (one picture for both).
       EXPECT_EQ(links, Contents(path).count("<link"));
+      schemes.removeDuplicates();
+      EXPECT_TRUE(schemes == QStringList({"light", "dark"}) || schemes == QStringList({""}))
+          << schemes.join(u',').toStdString();
       EXPECT_TRUE(Contents(path).contains("name=\"apple-mobile-web-app-capable\""));
     }
   }
@@ -339,7 +346,7 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
            "splash": {"source": "photo.png", "fill": "cover"}})",
        {"ios/Splash.imageset/Splash-iphone@3x.png", "ios/Splash.imageset/Splash-ipad@2x.png",
         "launch/1242 2208.png"},
-       {"ios/Splash.imageset/Splash.png"},
+       {"ios/Splash.imageset/Splash.png", "web/startup/2048x2732-dark.png"},
        {"splash.background", "splash.dark.source", "splash.dark.background", "splash.fill"},
        [this] {
          EXPECT_EQ(QImageReader(Path("ios/Splash.imageset/Splash-iphone@3x.png")).size(),
