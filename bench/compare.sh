@@ -33,19 +33,8 @@ sizes_of() {  # icons|launch
 mapfile -t icon_sizes < <(sizes_of icons)
 mapfile -t launch_sizes < <(sizes_of launch)
 
-# One timed job: tool, job, output folder, command... The output folder starts empty.
-measure() {
-  local tool=$1 job=$2 out=$3
-  shift 3
-  rm -rf "$out"
-  mkdir -p "$out"
-  sync
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>>"$work/log.txt"
-  local bytes count
-  bytes=$(find "$out" -name '*.png' -printf '%s\n' | awk '{s += $1} END {print s + 0}')
-  count=$(find "$out" -name '*.png' | wc -l)
-  echo "$job $tool $(cat "$work/time") $bytes $count" >>"$results"
-}
+# shellcheck source=bench/measure.sh
+. "$here/measure.sh"
 
 # ImageMagick: one process, the source decoded once, each size from a clone of it.
 im_args() {  # icons|launch sizes...

@@ -49,27 +49,17 @@ cat >"$work/project/cover.json" <<'JSON'
 }
 JSON
 
-measure() {  # tool output-folder command...: one timed run, the output folder emptied first
-  local tool=$1 out=$2
-  shift 2
-  rm -rf "$out"
-  mkdir -p "$out"
-  sync
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>>"$work/log.txt"
-  local bytes count
-  bytes=$(find "$out" -name '*.png' -printf '%s\n' | awk '{s += $1} END {print s + 0}')
-  count=$(find "$out" -name '*.png' | wc -l)
-  echo "project $tool $(cat "$work/time") $bytes $count" >>"$results"
-}
+# shellcheck source=bench/measure.sh
+. "$here/measure.sh"
 
 export -f capacitor_job
 for run in $(seq "$runs"); do
   echo "icon project: run $run of $runs" >&2
   for splash in logo cover; do
-    measure "vantelo-$splash" "$work/out-vantelo-$splash" "$export" build "$work/project/$splash.json" --quiet
+    measure "vantelo-$splash" project "$work/out-vantelo-$splash" "$export" build "$work/project/$splash.json" --quiet
   done
   if [ -x "$here/peer-capacitor/node_modules/.bin/capacitor-assets" ]; then
-    measure capacitor "$work/out-capacitor" bash -c 'cd "$2" && capacitor_job "$1" ../capacitor-input' \
+    measure capacitor project "$work/out-capacitor" bash -c 'cd "$2" && capacitor_job "$1" ../capacitor-input' \
       _ "$here/peer-capacitor" "$work/out-capacitor"
   fi
 done
