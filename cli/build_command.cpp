@@ -1,21 +1,17 @@
 #include "cli/build_command.h"
 
-#include <malloc.h>
-
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
-#include <QThreadPool>
 #include <memory>
 #include <optional>
 
 #include "cli/export_run.h"
 #include "engine/icon_project.h"
 #include "engine/preview_sheet.h"
-#include "platform/bitmap.h"
 #include "platform/exception.h"
+#include "platform/program_info.h"
 #include "vector/source_file.h"
 
 namespace {
@@ -30,6 +26,7 @@ struct TBuildArgs {
   QString Project = kDefaultProject;
   QString Preview;
   bool Quiet = false;
+  bool Help = false;
 };
 
 std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& problem) {
@@ -37,7 +34,9 @@ std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& probl
   QStringList positional;
   for (int i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
-    if (arg == u"--quiet" || arg == u"-q") {
+    if (arg == u"--help" || arg == u"-h") {
+      parsed.Help = true;
+    } else if (arg == u"--quiet" || arg == u"-q") {
       parsed.Quiet = true;
     } else if (arg == u"--preview") {
       if (i + 1 >= args.size()) {
@@ -84,6 +83,10 @@ int RunBuildCommand(int argc, char** argv) {
   if (!parsed) {
     err << "vantelo-export: " << problem << "\n\n" << kBuildUsage;
     return 2;
+  }
+  if (parsed->Help) {
+    out << kBuildUsage << '\n' << ReadmeLine() << Qt::endl;
+    return 0;
   }
   // Every key, value and file is checked before anything is written.
   TIconProject project;

@@ -1,13 +1,10 @@
 #include "cli/export_command.h"
 
-#include <malloc.h>
-
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
 #include <QThreadPool>
 #include <memory>

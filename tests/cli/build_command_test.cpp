@@ -468,14 +468,19 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(run.Out, QString());
     EXPECT_FALSE(QFileInfo::exists(Out()));
   }
-  // A project file that is not there, or a second one.
+  // A project file that is not there, a second one, an option build does not take.
   for (const QStringList& args :
        {QStringList{QStringLiteral("build"), File("none.json")},
-        QStringList{QStringLiteral("build"), File("a.json"), File("b.json")}}) {
+        QStringList{QStringLiteral("build"), File("a.json"), File("b.json")},
+        QStringList{QStringLiteral("build"), QStringLiteral("--fast")}}) {
     const TRun run = RunExport(args, FDir.path());
     EXPECT_EQ(run.Status, 2) << run.Err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Out()));
   }
+  const TRun help = RunExport({QStringLiteral("build"), QStringLiteral("--help")}, FDir.path());
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage: vantelo-export build")))
+      << help.Out.toStdString();
   // A source that is there but does not load fails the build (1) before its first file.
   const TRun corrupt = Build(R"({"icon": {"source": "tile.png", "dark": "corrupt.png"}})");
   EXPECT_EQ(corrupt.Status, 1);
