@@ -1,7 +1,7 @@
 #include "app/error_box.h"
 
 #include "app/dialogs.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 void ShowException(IDialogs& dialogs) {
   try {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <exception>
 
-#include "platform/exception.h"  // ErrorBoxText
+#include "platform/core/exception.h"  // ErrorBoxText
 
 class IDialogs;
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/bitmap.h"
+#include "platform/picture/bitmap.h"
 
 class IDialogs;
 class QMimeData;

@@ -4,7 +4,7 @@
 
 #include "app/application.h"
 #include "app/main_form.h"
-#include "platform/program_info.h"
+#include "platform/core/program_info.h"
 #include "vector/registration.h"
 
 namespace {

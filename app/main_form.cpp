@@ -11,7 +11,7 @@
 #include "app/open_browser.h"
 #include "app/vector_preview.h"
 #include "engine/icon_converter.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 #include "ui_main_form.h"
 #include "vector/component_helper.h"
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "platform/layouts.h"
+#include "platform/controls/layouts.h"
 
 // Hosts a drawing's control tree inside the window. The widget's area is a layout of the
 // object model that always has the widget's size, so a child aligned Client follows the

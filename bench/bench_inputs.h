@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "platform/bitmap.h"
+#include "platform/picture/bitmap.h"
 
 namespace benchmark {
 class State;

@@ -7,8 +7,8 @@
 
 #include "bench/bench_inputs.h"
 #include "engine/icon_converter.h"
-#include "platform/bitmap.h"
-#include "platform/png_encoder.h"
+#include "platform/picture/bitmap.h"
+#include "platform/picture/png_encoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bench/bench_inputs.h"
-#include "platform/control.h"
+#include "platform/controls/control.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 

@@ -10,8 +10,8 @@
 #include "cli/export_run.h"
 #include "engine/icon_project.h"
 #include "engine/preview_sheet.h"
-#include "platform/exception.h"
-#include "platform/program_info.h"
+#include "platform/core/exception.h"
+#include "platform/core/program_info.h"
 #include "vector/source_file.h"
 
 namespace {

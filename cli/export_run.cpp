@@ -5,8 +5,8 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 
-#include "platform/bitmap.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 
 std::unique_ptr<QCoreApplication> StartQt(int& argc, char** argv, bool gui) {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {

@@ -7,7 +7,7 @@
 
 #include "engine/icon_files.h"
 #include "engine/startup_screens.h"
-#include "platform/color_names.h"
+#include "platform/reader/color_names.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "engine/icon_converter.h"
 
 #include "engine/ordered_writer.h"
-#include "platform/bitmap.h"
-#include "platform/control.h"
-#include "platform/sysutils.h"
+#include "platform/controls/control.h"
+#include "platform/core/sysutils.h"
+#include "platform/picture/bitmap.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/image_size.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 class TObject;
 class TBitmap;

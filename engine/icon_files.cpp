@@ -4,8 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "platform/exception.h"
-#include "platform/png_encoder.h"
+#include "platform/core/exception.h"
+#include "platform/picture/png_encoder.h"
 
 namespace {
 

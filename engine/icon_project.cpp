@@ -12,8 +12,8 @@
 
 #include "engine/icon_converter.h"
 #include "engine/target_exporter.h"
-#include "platform/object.h"
-#include "platform/sysutils.h"
+#include "platform/core/object.h"
+#include "platform/core/sysutils.h"
 
 namespace {
 

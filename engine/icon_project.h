@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/export_targets.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 class TObject;
 

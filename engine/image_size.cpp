@@ -1,7 +1,7 @@
 #include "engine/image_size.h"
 
-#include "platform/exception.h"
-#include "platform/sysutils.h"
+#include "platform/core/exception.h"
+#include "platform/core/sysutils.h"
 
 TImageSize TImageSize::Create(const QString& imageSizeString) {
   // Only the plain space separates; a tab stays inside its piece and so fails the number.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/bitmap.h"
+#include "platform/picture/bitmap.h"
 
 namespace {
 

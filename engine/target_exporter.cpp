@@ -12,11 +12,11 @@
 #include "engine/icon_converter.h"
 #include "engine/icon_files.h"
 #include "engine/ordered_writer.h"
-#include "platform/bitmap.h"
-#include "platform/control.h"
-#include "platform/exception.h"
-#include "platform/png_encoder.h"
-#include "platform/sysutils.h"
+#include "platform/controls/control.h"
+#include "platform/core/exception.h"
+#include "platform/core/sysutils.h"
+#include "platform/picture/bitmap.h"
+#include "platform/picture/png_encoder.h"
 
 namespace {
 

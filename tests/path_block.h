@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/controls/graphics.h"
 
 // Path data in its stored form, for tests that write drawings: a little-endian count, then
 // each point as kind, X and Y, with a four-byte (recordSize 12) or one-byte (9) kind.

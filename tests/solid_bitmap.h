@@ -3,7 +3,7 @@
 #include <QImage>
 #include <memory>
 
-#include "platform/bitmap.h"
+#include "platform/picture/bitmap.h"
 
 // A bitmap of one colour (straight ARGB): it fills every pixel it is given, so that where it
 // lands after a resize shows exactly.

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 class TComponentHelper {
  public:

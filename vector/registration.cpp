@@ -1,6 +1,6 @@
 #include "vector/registration.h"
 
-#include "platform/platform_classes.h"
+#include "platform/controls/platform_classes.h"
 #include "vector/scaled_layout_container.h"
 
 void RegisterVectorClasses() {

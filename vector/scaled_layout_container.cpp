@@ -1,6 +1,6 @@
 #include "vector/scaled_layout_container.h"
 
-#include "platform/platform_classes.h"
+#include "platform/controls/platform_classes.h"
 
 void TScaledLayoutContainer::SetWrapMode(TWrapMode value) {
   FWrapMode = value;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/class_registry.h"
-#include "platform/layouts.h"
+#include "platform/controls/layouts.h"
+#include "platform/core/class_registry.h"
 
 enum class TWrapMode : uint8_t { Fit, Stretch };
 

@@ -2,9 +2,9 @@
 
 #include <QFile>
 
-#include "platform/bitmap.h"
-#include "platform/control.h"
-#include "platform/exception.h"
+#include "platform/controls/control.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
 #include "vector/svg_image.h"
 

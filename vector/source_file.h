@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 // Whether a file's first bytes are component text: a block header ("object", or "inherited" or
 // "inline" in text cut from a derived form), after an optional byte-order mark. Anything else is

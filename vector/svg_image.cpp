@@ -22,8 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/exception.h"
-#include "platform/sysutils.h"
+#include "platform/core/exception.h"
+#include "platform/core/sysutils.h"
 #include "vector/svg_image.h"
 
 struct TSvgImage::TDocument {

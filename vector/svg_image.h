@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-#include "platform/control.h"
+#include "platform/controls/control.h"
 
 // Whether a file is an SVG source (".svg", or ".svgz" compressed; any case). Such a source is
 // not decoded into a bitmap: it is loaded into a TSvgImage and drawn afresh at every size.

@@ -6,7 +6,7 @@
 #include <QObject>
 
 #include "app/application.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 #include "scripted_dialogs.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "engine/icon_converter.h"
 #include "engine/preview_sheet.h"
-#include "platform/bitmap.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "tests/cli/run_export.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"

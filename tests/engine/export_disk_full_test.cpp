@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 
 #include "engine/icon_converter.h"
-#include "platform/bitmap.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 
 #include "engine/icon_files.h"
 #include "engine/target_exporter.h"
-#include "platform/bitmap.h"
-#include "platform/control.h"
-#include "platform/exception.h"
+#include "platform/controls/control.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "tests/solid_bitmap.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "platform/bitmap.h"
-#include "platform/control.h"
-#include "platform/exception.h"
+#include "platform/controls/control.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 
 namespace {
 

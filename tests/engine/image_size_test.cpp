@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <memory>
 
 #include "engine/icon_converter.h"
-#include "platform/bitmap.h"
-#include "platform/control.h"
-#include "platform/exception.h"
+#include "platform/controls/control.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 

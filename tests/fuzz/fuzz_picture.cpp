@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "platform/bitmap.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "engine/image_size.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString text =

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "engine/icon_converter.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
 #include "vector/svg_image.h"
 
 namespace {

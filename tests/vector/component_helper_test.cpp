@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/exception.h"
-#include "platform/platform_classes.h"
+#include "platform/controls/platform_classes.h"
+#include "platform/core/exception.h"
 #include "tests/path_block.h"
 #include "tests/print_qt.h"
 #include "vector/registration.h"

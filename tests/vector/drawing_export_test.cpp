@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/icon_converter.h"
-#include "platform/exception.h"
-#include "platform/layouts.h"
-#include "platform/shapes.h"
+#include "platform/controls/layouts.h"
+#include "platform/controls/shapes.h"
+#include "platform/core/exception.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "platform/control.h"
+#include "platform/controls/control.h"
 #include "tests/image_diff.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/icon_converter.h"
-#include "platform/bitmap.h"
-#include "platform/control.h"
-#include "platform/exception.h"
-#include "platform/graphics.h"
+#include "platform/controls/control.h"
+#include "platform/controls/graphics.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "tests/path_block.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <memory>
 
-#include "platform/bitmap.h"
-#include "platform/control.h"
+#include "platform/controls/control.h"
+#include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 

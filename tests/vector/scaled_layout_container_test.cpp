@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/shapes.h"
+#include "platform/controls/shapes.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/icon_converter.h"
-#include "platform/bitmap.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "vector/svg_image.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "engine/icon_converter.h"
-#include "platform/bitmap.h"
-#include "platform/exception.h"
+#include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "tests/image_diff.h"
 
 namespace {

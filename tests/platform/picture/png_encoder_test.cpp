@@ -1,0 +1,159 @@
+#include "platform/picture/png_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+#include "tests/platform/picture/png_pattern.h"
+
+namespace {
+
+// The test pattern, premultiplied as the program holds pictures.
+QImage Pattern(int w, int h) {
+  return PngTestPattern(w, h).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Read back and premultiplied again, the file gives the picture's own pixels, as far as Qt's
+// round trip through straight alpha keeps them (the straight colours of partly transparent
+// pixels are the encoder's choice).
+TEST(PngEncoderTest, EveryFilterAndLevelReadsBackAsThePremultipliedPicture) {
+  // Sizes below, at and across the encoder's strip of rows; one pixel wide and high too.
+  for (QSize size : {QSize(1, 1), QSize(37, 1), QSize(1, 40), QSize(53, 67)}) {
+    const QImage image = Pattern(size.width(), size.height());
+    const QImage expected = image.convertToFormat(QImage::Format_ARGB32)
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (TPngFilter filter : {TPngFilter::None, TPngFilter::Sub, TPngFilter::Up,
+                              TPngFilter::Average, TPngFilter::Paeth, TPngFilter::Adaptive})
+      for (int level : {1, 6, 12}) {
+        const QByteArray png = EncodePng(image, {level, filter});
+        QImage read = QImage::fromData(png, "png");
+        ASSERT_FALSE(read.isNull()) << size.width() << "x" << size.height();
+        EXPECT_TRUE(read.hasAlphaChannel());
+        EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected)
+            << size.width() << "x" << size.height() << " filter " << int(filter) << " level "
+            << level;
+      }
+  }
+}
+
+// The pattern with every pixel opaque, in the premultiplied format (which has an alpha channel).
+QImage OpaquePattern(int w, int h) {
+  return PngTestPattern(w, h)
+      .convertToFormat(QImage::Format_RGB32)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The pattern opaque but for one pixel of the given alpha, last in reading order, where a scan
+// for opaqueness that stops early or skips the end would miss it.
+QImage OpaqueButLast(int w, int h, int alpha) {
+  QImage image = OpaquePattern(w, h);
+  image.setPixel(w - 1, h - 1, qPremultiply(qRgba(200, 100, 50, alpha)));
+  return image;
+}
+
+// A picture whose every pixel is opaque is written as RGB (colour type 2), any other as RGBA
+// (6); each reads back as the picture's own premultiplied pixels, with every filter.
+TEST(PngEncoderTest, OpaquePicturesAreWrittenAsRgbAndOthersKeepTheirAlpha) {
+  const struct {
+    const char* name;
+    QImage image;
+    bool alwaysRgba;
+    int colourType;
+  } kCases[] = {
+      {"opaque, premultiplied", OpaquePattern(53, 67), false, 2},
+      {"opaque, one pixel wide", OpaquePattern(1, 40), false, 2},
+      {"opaque, no alpha channel", OpaquePattern(37, 5).convertToFormat(QImage::Format_RGB32),
+       false, 2},
+      {"opaque, byte-ordered RGBA", OpaquePattern(37, 5).convertToFormat(QImage::Format_RGBA8888),
+       false, 2},
+      {"opaque, RGBA asked for", OpaquePattern(37, 5), true, 6},
+      {"one translucent pixel", OpaqueButLast(53, 67, 254), false, 6},
+      {"one transparent pixel", OpaqueButLast(53, 67, 0), false, 6},
+      {"one translucent pixel, byte-ordered RGBA",
+       OpaqueButLast(37, 5, 128).convertToFormat(QImage::Format_RGBA8888), false, 6},
+  };
+  for (const auto& c : kCases) {
+    const QImage expected = c.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (TPngFilter filter : {TPngFilter::None, TPngFilter::Sub, TPngFilter::Up,
+                              TPngFilter::Average, TPngFilter::Paeth, TPngFilter::Adaptive}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", filter " << int(filter));
+      const QByteArray png = EncodePng(c.image, {6, filter, c.alwaysRgba});
+      ASSERT_GE(png.size(), 33);
+      EXPECT_EQ(int(png[25]), c.colourType);
+      const QImage read = QImage::fromData(png, "png");
+      EXPECT_EQ(read.hasAlphaChannel(), c.colourType == 6);
+      EXPECT_EQ(read.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    }
+  }
+}
+
+// A partly transparent pixel's straight colour in the file is its neighbour's, wherever the
+// pixel falls in the row (the encoder passes over clear and opaque pixels several at a time):
+// under a row of one opaque colour, among clear and opaque pixels of it, a run of partly
+// transparent pixels of the same colour reads back as that colour, not as the premultiplied
+// value divided out.
+TEST(PngEncoderTest, PartlyTransparentPixelsTakeTheirNeighboursStraightColour) {
+  const auto colour = [](int alpha) { return qRgba(200, 120, 40, alpha); };
+  for (int width : {1, 3, 4, 5, 15, 16, 17, 20, 33, 37})
+    for (int run : {1, 3})
+      for (int alpha : {20, 128})
+        for (int x0 = 0; x0 < width; ++x0) {
+          SCOPED_TRACE(testing::Message() << "width " << width << ", run of " << run << " at " << x0
+                                          << ", alpha " << alpha);
+          const int x1 = std::min(width, x0 + run);
+          QImage image(width, 2, QImage::Format_ARGB32_Premultiplied);
+          for (int x = 0; x < width; ++x) {
+            image.setPixel(x, 0, colour(255));
+            image.setPixel(x, 1,
+                           x >= x0 && x < x1 ? qPremultiply(colour(alpha))
+                           : x % 2           ? colour(255)
+                                             : qRgba(0, 0, 0, 0));
+          }
+          const QImage read = QImage::fromData(EncodePng(image), "png");
+          ASSERT_EQ(read.format(), QImage::Format_ARGB32);
+          for (int x = x0; x < x1; ++x) EXPECT_EQ(read.pixel(x, 1), colour(alpha));
+        }
+}
+
+// A drawing (flat fills with antialiased edges on transparency) is written with its rows left
+// unfiltered, which deflates it smaller; a photo-like picture (smooth shading with noise) keeps
+// its filtered rows, without which it would be far larger.
+TEST(PngEncoderTest, DrawingsAreLeftUnfilteredAndPhotosFiltered) {
+  QImage drawing(300, 200, QImage::Format_ARGB32_Premultiplied);
+  drawing.fill(Qt::transparent);
+  {
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 120, 220));
+    painter.drawRoundedRect(QRectF(20.5, 10.5, 260, 180), 40, 40);
+    painter.setBrush(QColor(250, 200, 40, 200));
+    painter.drawEllipse(QRectF(90.3, 40.7, 120, 120));
+  }
+  QImage photo(300, 200, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) {
+      const int noise = int((quint32(x) * 2654435761u ^ quint32(y) * 40503u) >> 29);
+      photo.setPixel(x, y, qRgb(x / 2 + noise, y + noise, (x + y) / 3 + noise));
+    }
+  for (int level : {5, 9}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(EncodePng(drawing, {level}), EncodePng(drawing, {level, TPngFilter::None}));
+    EXPECT_LT(EncodePng(photo, {level}).size(),
+              EncodePng(photo, {level, TPngFilter::None}).size() * 3 / 4);
+  }
+}
+
+TEST(PngEncoderTest, WritesEightBitRgbaHeaderAndNothingForANullPicture) {
+  const QByteArray png = EncodePng(Pattern(3, 2));
+  ASSERT_GE(png.size(), 33);
+  EXPECT_EQ(png.mid(12, 4), "IHDR");
+  EXPECT_EQ(png.mid(16, 8), QByteArray::fromHex("0000000300000002"));
+  EXPECT_EQ(png.mid(24, 2), QByteArray::fromHex("0806"));  // 8 bits, colour type RGBA
+  EXPECT_TRUE(png.endsWith(QByteArray::fromHex("49454e44ae426082")));
+  EXPECT_TRUE(EncodePng(QImage()).isEmpty());
+}
+
+}  // namespace
