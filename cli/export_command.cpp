@@ -1,7 +1,6 @@
 #include "cli/export_command.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <QColor>
@@ -9,14 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
 #include <QThreadPool>
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "cli/build_command.h"
 #include "cli/command_line.h"
+#include "cli/export_run.h"
 #include "cli/failure_reasons.h"
 #include "cli/progress.h"
 #include "engine/export_targets.h"
@@ -28,14 +28,16 @@
 #include "platform/core/program_info.h"
 #include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
+#include "vector/source_file.h"
 #include "vector/svg_image.h"
 
 namespace {
 
 const QString kUsage = QStringLiteral(
     "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes LIST]\n"
-    "       vantelo-export ios|android|web|desktop|everything SOURCE OUTPUT_DIR [--quiet]\n"
+    "       vantelo-export ios|android|web|desktop|splash|everything SOURCE OUTPUT_DIR [--quiet]\n"
     "                      [--background COLOR] [--background-source FILE] [--preview FILE.png]\n"
+    "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png]\n"
     "       vantelo-export --help | --version\n"
     "\n"
     "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
@@ -47,8 +49,12 @@ const QString kUsage = QStringLiteral(
     "OUTPUT_DIR: ios (AppIcon.appiconset with Contents.json, opaque), android (res/mipmap-*\n"
     "launcher and adaptive icons with the themed-icon layer, and the 512 px store icon), web\n"
     "(favicon.ico, apple-touch-icon.png, manifest icons and manifest-icons.json), desktop\n"
-    "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE). everything writes all of\n"
-    "them and the two sets above into sub-folders named after each.\n"
+    "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE), splash (launch screens:\n"
+    "SOURCE centred on the background colour, light and dark, into ios/, android/ and web/).\n"
+    "everything writes all of them and the two sets above into sub-folders named after each.\n"
+    "\n"
+    "build reads an icon project, PROJECT (default ./vantelo.json): its sets, its output folder\n"
+    "and the layers the icons and launch screens are made from (the read-me lists its keys).\n"
     "\n"
     "SOURCE is a picture file, an SVG document (.svg or .svgz), or a file of component text (a\n"
     "drawing whose text starts with \"object\", \"inherited\" or \"inline\"); SVG documents and\n"
@@ -168,7 +174,7 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
     command.Targets = {*target};
   } else {
     problem = QStringLiteral(
-                  "unknown set %1 (icons, launch, all, ios, android, web, desktop or "
+                  "unknown set %1 (icons, launch, all, ios, android, web, desktop, splash or "
                   "everything)")
                   .arg(set);
     return std::nullopt;
@@ -183,18 +189,6 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
 bool IsSvgSource(const QString& fileName) {
   return IsSvgFile(fileName) &&
          QFileInfo(fileName).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
-}
-
-// Component text opens with a block header ("object", or "inherited" or "inline" in text cut
-// from a derived form); anything else is taken for a picture.
-bool IsComponentText(const QByteArray& head) {
-  QByteArray text = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
-  text = text.trimmed().left(10).toLower();
-  for (const QByteArrayView word :
-       {QByteArrayView("object"), QByteArrayView("inherited"), QByteArrayView("inline")})
-    if (text.startsWith(word) && (text.size() == word.size() || QChar(text[word.size()]).isSpace()))
-      return true;
-  return false;
 }
 
 // Standard error sent nowhere while it lives: picture decoders print their own notes there
@@ -240,6 +234,7 @@ bool WritesLargePictures(const TCommand& command) {
 TTargetOptions TargetOptions(const TCommand& command) {
   TTargetOptions options;
   options.Background = command.Background;
+  options.SplashBackground = command.Background;
   options.BackgroundPicture = !command.BackgroundSource.isEmpty();
   options.Name = DesktopIconName(command.Source);
   if (IsSvgSource(command.Source)) options.ScalableSource = command.Source;
@@ -258,6 +253,7 @@ int FileCount(const TCommand& command) {
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
+  if (argc > 1 && QByteArrayView(argv[1]) == "build") return RunBuildCommand(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args;
@@ -279,29 +275,11 @@ int RunExportCommand(int argc, char** argv) {
 
   QFile file(command->Source);
   const bool drawing = file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64));
-  // Qt's own notes (a missing runtime folder, a picture's odd colour profile) are no concern
-  // of a script; failures reach standard error as the program's messages.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << message << Qt::endl;
-  });
   // Pictures need no more than Qt's core; a drawing is painted, and the preview sheet has
-  // text, which need the (off-screen) GUI platform for their fonts.
-  std::unique_ptr<QCoreApplication> app;
-  if (drawing || !command->Preview.isEmpty()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  } else {
-    app = std::make_unique<QCoreApplication>(argc, argv);
-  }
-
-  // Large pictures are made and let go once per size, in turn: the allocator keeps such blocks
-  // for the next picture instead of giving them back to the system, which would fault in fresh
-  // pages for each (a tenth of the processor time of a drawing's launch set). Runs of small
-  // pictures keep the allocator's defaults, which hold less memory.
-  if (WritesLargePictures(*command)) {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  }
+  // text.
+  const std::unique_ptr<QCoreApplication> app =
+      StartQt(argc, argv, drawing || !command->Preview.isEmpty());
+  if (WritesLargePictures(*command)) KeepLargeBlocks();
 
   TProgress progress(FileCount(*command), command->Quiet);
   // A failure: the window's message, then why.
@@ -393,13 +371,19 @@ int RunExportCommand(int argc, char** argv) {
         exporter.SetOptions(TargetOptions(*command));
         exporter.SetOutputDir(command->OutputDir);
         exporter.OnFileWritten = written;
+        exporter.OnNote = [&](const QString& note) {
+          if (!command->Quiet) err << "vantelo-export: note: " << note << Qt::endl;
+        };
         if (sheet)
           exporter.OnPicture = [&sheet](const QString& label, const QImage& picture) {
             sheet->Add(label, picture);
           };
         for (TExportTarget target : command->Targets) {
-          if (sheet) sheet->AddSection(TargetName(target));
-          exporter.Export(target, command->SubFolders ? TargetName(target) : QString());
+          // Launch screens are full-screen pictures: the sheet shows them reduced.
+          if (sheet)
+            sheet->AddSection(TargetName(target),
+                              target == TExportTarget::Splash ? TPreviewSheet::ReducedSide : 0);
+          exporter.Export(target, command->SubFolders ? TargetFolder(target) : QString());
         }
       }
       for (const TJob& job : command->Jobs) {
@@ -421,14 +405,7 @@ int RunExportCommand(int argc, char** argv) {
         converter.Export();
       }
       if (sheet) {
-        TBitmap picture;
-        picture.SetImage(sheet->Render());
-        // The pictures it shows are let go, and given back to the system (the allocator would
-        // keep them for pictures to come), before the sheet is encoded; the encoder lets go of
-        // the sheet itself once it is filtered, before the file is compressed.
-        sheet.reset();
-        malloc_trim(0);
-        TBitmap::WriteFile(command->Preview, picture.EncodeAndEmpty(command->Preview));
+        WriteSheet(sheet, command->Preview);
         written(command->Preview);
       }
     } catch (const Exception& e) {

@@ -10,32 +10,16 @@
 #include <QTemporaryDir>
 
 #include "engine/icon_converter.h"
+#include "engine/preview_sheet.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
+#include "tests/cli/run_export.h"
 #include "tests/platform/picture/profile_png.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 #include "vector/svg_image.h"
 
 namespace {
-
-struct TRun {
-  int Status = -1;
-  QString Out, Err;
-};
-
-TRun RunExport(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(VANTELO_EXPORT), args);
-  EXPECT_TRUE(process.waitForFinished(120000)) << args.join(u' ').toStdString();
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
-
-QStringList Lines(const QString& text) {
-  return text.split(u'\n', Qt::SkipEmptyParts);
-}
 
 class ExportCommandTest : public testing::Test {
  protected:
@@ -415,15 +399,6 @@ TEST_F(ExportCommandTest, AFailurePartWayKeepsTheFilesBefore) {
 
 // --- The platform sets ---------------------------------------------------------------------
 
-// Every file under a folder, relative and sorted.
-QStringList FilesUnder(const QString& root) {
-  QStringList files;
-  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
-  files.sort();
-  return files;
-}
-
 TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile) {
   const QString sheet = FDir.filePath(QStringLiteral("sheet.png"));
   const TRun run =
@@ -448,16 +423,27 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
             LaunchImageSizes().size());
   EXPECT_TRUE(relative.contains(QStringLiteral("desktop/source.ico")));
   EXPECT_TRUE(relative.contains(QStringLiteral("ios/AppIcon.appiconset/Contents.json")));
+  // The launch screens go into the platforms' folders.
+  for (const char* launch :
+       {"ios/LaunchScreen.storyboard", "ios/Splash.imageset/Splash@3x.png",
+        "android/res/drawable-xxxhdpi/splash_icon.png", "web/startup-links.html"})
+    EXPECT_TRUE(relative.contains(QString::fromLatin1(launch))) << launch;
   EXPECT_EQ(QImage(Out() + QStringLiteral("/ios/AppIcon.appiconset/AppIcon-1024.png")).pixel(0, 0),
             qRgb(0x33, 0x66, 0x99));  // the source's transparent corner, flattened
-  // The sheet holds every picture at 1:1, so it is at least as large as their areas together.
+  // The sheet holds every picture at 1:1, launch screens reduced to its bound, so it is at
+  // least as large as their areas together.
   QImageReader::setAllocationLimit(1024);  // megabytes; the sheet is larger than Qt's default
   const QImage preview(sheet);
   ASSERT_FALSE(preview.isNull());
+  static const QRegularExpression kLaunchScreen(QStringLiteral("Splash|splash_icon|startup/"));
   qint64 area = 0;
   for (const QString& f : relative) {
-    const QImage picture(Out() + u'/' + f);
-    area += qint64(picture.width()) * picture.height();  // 0 for files that are no PNG
+    QSize size = QImageReader(Out() + u'/' + f).size();  // invalid for files that are no PNG
+    if (!size.isValid()) continue;
+    const int side = TPreviewSheet::ReducedSide;
+    if (kLaunchScreen.match(f).hasMatch() && std::max(size.width(), size.height()) > side)
+      size = size.scaled(side, side, Qt::KeepAspectRatio);
+    area += qint64(size.width()) * size.height();
   }
   EXPECT_GE(qint64(preview.width()) * preview.height(), area);
 }
