@@ -6,7 +6,9 @@
 #include <QTextStream>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "cli/export_run.h"
 #include "engine/icon_project.h"
 #include "engine/preview_sheet.h"
@@ -30,29 +32,23 @@ struct TBuildArgs {
 };
 
 std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& problem) {
+  static const std::vector<TOptionSpec> options = {
+      {{QStringLiteral("help"), QStringLiteral("h")}, {}},
+      {{QStringLiteral("quiet"), QStringLiteral("q")}, {}},
+      {{QStringLiteral("preview")}, QStringLiteral("FILE.png")},
+  };
+  TCommandLine line(options);
   TBuildArgs parsed;
-  QStringList positional;
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    if (arg == u"--help" || arg == u"-h") {
-      parsed.Help = true;
-    } else if (arg == u"--quiet" || arg == u"-q") {
-      parsed.Quiet = true;
-    } else if (arg == u"--preview") {
-      if (i + 1 >= args.size()) {
-        problem = QStringLiteral("--preview needs a value");
-        return std::nullopt;
-      }
-      parsed.Preview = args[++i];
-    } else if (arg.startsWith(u"--preview=")) {
-      parsed.Preview = arg.mid(10);
-    } else if (arg.startsWith(u'-') && arg.size() > 1) {
-      problem = QStringLiteral("unknown option %1").arg(arg);
-      return std::nullopt;
-    } else {
-      positional << arg;
-    }
+  const bool read = line.Parse(args);
+  parsed.Help = read && line.IsSet(QStringLiteral("help"));
+  if (parsed.Help) return parsed;
+  if (!read) {
+    problem = line.Problem();
+    return std::nullopt;
   }
+  parsed.Quiet = line.IsSet(QStringLiteral("quiet"));
+  parsed.Preview = line.Value(QStringLiteral("preview"));
+  const QStringList positional = line.Arguments();
   if (positional.size() > 1) {
     problem = QStringLiteral("build takes one project file");
     return std::nullopt;

@@ -311,6 +311,7 @@ int RunExportCommand(int argc, char** argv) {
       }
       source = std::move(root);
     } else {
+      bool profileIgnored = false;
       try {
         const TDecodersQuiet quiet;
         if (IsSvgFile(command->Source)) {
@@ -320,8 +321,7 @@ int RunExportCommand(int argc, char** argv) {
         } else {
           auto bitmap = std::make_unique<TBitmap>();
           bitmap->LoadFromFile(command->Source);
-          if (bitmap->ColourProfileIgnored())
-            err << kProfileIgnored.arg(command->Source) << Qt::endl;
+          profileIgnored = bitmap->ColourProfileIgnored();
           source = std::move(bitmap);
         }
       } catch (const Exception& e) {
@@ -332,6 +332,8 @@ int RunExportCommand(int argc, char** argv) {
         }
         return failed(ErrorBoxText(e.Message()), reason);
       }
+      // Said once the decoders' standard error is back.
+      if (profileIgnored) err << kProfileIgnored.arg(command->Source) << Qt::endl;
     }
     file.close();
 
