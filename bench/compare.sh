@@ -128,7 +128,7 @@ echo "SVG source against rsvg-convert: $(/usr/bin/python3 "$here/svg_reference.p
 # with its sharp overridden to 0.33.5, the first whose libvips comes as a registry package rather
 # than a download at install. It writes into an existing native project, so each of its runs
 # first lays the two folders and the Android manifest it reads (a few small files, timed with
-# it). Vantelo is timed for everything (all four platform sets and the design's two) and for iOS
+# it). Vantelo is timed for everything (all four platform sets and the window's two) and for iOS
 # + Android alone, the peer's scope. PNG bytes count only PNG files, as above.
 peer="$here/peer-capacitor"
 platform_results="$work/platforms.txt"

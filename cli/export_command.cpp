@@ -104,7 +104,7 @@ struct TJob {
 };
 
 struct TCommand {
-  std::vector<TJob> Jobs;              // the design's sets
+  std::vector<TJob> Jobs;              // the window's sets
   std::vector<TExportTarget> Targets;  // the platform sets
   bool SubFolders = false;             // each set in a folder named after it
   QString Source;
@@ -401,7 +401,7 @@ int RunExportCommand(int argc, char** argv) {
         if (sheet) sheet->AddSection(job.Name);
         converter.OnFileWritten = [&](const QString& fileName) {
           written(fileName);
-          // The design's sets are written by the converter alone; the sheet reads them back.
+          // The window's sets are written by the converter alone; the sheet reads them back.
           if (sheet) sheet->Add(QFileInfo(fileName).fileName(), QImage(fileName));
         };
         converter.Export();

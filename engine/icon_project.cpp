@@ -19,7 +19,7 @@ namespace {
 
 const QString kDefaultOutput = QStringLiteral("assets");
 const QString kColourForms = QStringLiteral("#RGB, #RRGGBB or a colour name, opaque");
-// The design's two sets, which a project names beside the platform targets.
+// The window's two sets, which a project names beside the platform targets.
 const QString kIconsSet = QStringLiteral("icons");
 const QString kLaunchSet = QStringLiteral("launch");
 const QString kTargetNames = QStringLiteral("ios, android, web, desktop, icons, launch or splash");
@@ -375,7 +375,7 @@ void TProjectBuild::Run(const TSourceLoader& load) {
     exporter.Export(target, TargetFolder(target));
   }
 
-  // The design's sets, from the icon; the launch images from the launch picture when it is one
+  // The window's sets, from the icon; the launch images from the launch picture when it is one
   // that covers the screen.
   struct TSet {
     bool Wanted;

@@ -28,7 +28,7 @@ class EProjectError : public Exception {
 struct TIconProject {
   QString FileName;   // as given, for messages
   QString OutputDir;  // "output", default "assets"
-  // "targets" in the order everything writes them: the platform sets, then the design's two.
+  // "targets" in the order everything writes them: the platform sets, then the window's two.
   std::vector<TExportTarget> Targets;
   bool Icons = false;
   bool Launch = false;
@@ -65,7 +65,7 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
 using TSourceLoader = std::function<std::unique_ptr<TObject>(const QString& fileName)>;
 
 // Writes a project's sets, each into its folder inside the output folder (created when
-// missing): the platform sets, then the design's two. Every source is loaded first, each file
+// missing): the platform sets, then the window's two. Every source is loaded first, each file
 // once, so that a source that does not load stops the build before its first file; its
 // failure is raised as an Exception naming the key and the file.
 class TProjectBuild {

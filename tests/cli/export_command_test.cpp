@@ -205,7 +205,7 @@ TEST_F(ExportCommandTest, OptionsGoAnywhereInEitherSpelling) {
   EXPECT_EQ(Written().size(), 2);
 }
 
-// A missing output folder is made, with its parents, for the design's sets and the platform
+// A missing output folder is made, with its parents, for the window's sets and the platform
 // sets alike.
 TEST_F(ExportCommandTest, MissingOutputFolderIsCreatedWithItsParents) {
   for (const char* set : {"launch", "web"}) {
@@ -411,7 +411,7 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
   for (const QString& f : printed) relative << QDir(Out()).relativeFilePath(f);
   relative.sort();
   EXPECT_EQ(FilesUnder(Out()), relative);
-  // Each set in its folder, the design's two unchanged; the desktop files named after the
+  // Each set in its folder, the window's two unchanged; the desktop files named after the
   // source.
   QStringList folders;
   for (const QString& f : relative) folders << f.section(u'/', 0, 0);
@@ -487,7 +487,7 @@ TEST_F(ExportCommandTest, PlatformSetOptionsAreCheckedBeforeAnythingIsWritten) {
   EXPECT_TRUE(FilesUnder(Out()).isEmpty());
 }
 
-// As with the design's sets: the files before a failure stay, and only they are printed.
+// As with the window's sets: the files before a failure stay, and only they are printed.
 TEST_F(ExportCommandTest, APlatformSetFailingPartWayKeepsTheFilesBefore) {
   ASSERT_TRUE(QDir(Out()).mkpath(QStringLiteral("web/icon-192.png")));  // a folder in the way
   const TRun run = RunExport({QStringLiteral("everything"), Picture(), Out()});
