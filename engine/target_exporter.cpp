@@ -287,8 +287,9 @@ std::optional<TIconPicture> TTargetExporter::Base(const TIconPicture& picture) c
       return TIconPicture{SafeSquare(n, kTile), TIconLook::Legacy, {}};
     case TIconLook::Startup:
       if (FOptions.SplashFill == TSplashFill::Logo) {
+        // Without a dark logo of its own, the dark images show the light one, made once.
         TIconPicture logo{kLaunchLogoPoints * picture.Scale, TIconLook::SplashImage, {}};
-        logo.Dark = picture.Dark;
+        logo.Dark = picture.Dark && FLayers.SplashDark;
         return logo;
       }
       break;
