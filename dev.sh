@@ -18,9 +18,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libdeflate-dev
   fonts-noto-cjk fonts-dejavu-core xvfb xauth
   clang-14 libclang-rt-14-dev
-  desktop-file-utils appstream dpkg-dev file
-  zlib1g-dev
+  desktop-file-utils appstream dpkg-dev file lintian bash-completion
+  zlib1g-dev libpng-dev
   librsvg2-dev librsvg2-bin
+  aapt android-framework-res
 )
 
 install_missing() {  # packages (the build's by default)

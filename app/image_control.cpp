@@ -136,7 +136,12 @@ void TImageControl::paintEvent(QPaintEvent*) {
     // Drawn at the box's size (and the screen's resolution), fitted and centred.
     FSvg->SetBounds(0, 0, float(area.width()), float(area.height()));
     painter.translate(area.topLeft());
-    FSvg->PaintTo(painter);
+    try {
+      FSvg->PaintTo(painter);
+    } catch (const Exception&) {
+      // A document the renderer fails on at this size shows nothing here; an export of it
+      // stops with the reason.
+    }
     return;
   }
   if (FBitmap.IsEmpty()) return;

@@ -33,19 +33,8 @@ sizes_of() {  # icons|launch
 mapfile -t icon_sizes < <(sizes_of icons)
 mapfile -t launch_sizes < <(sizes_of launch)
 
-# One timed job: tool, job, output folder, command... The output folder starts empty.
-measure() {
-  local tool=$1 job=$2 out=$3
-  shift 3
-  rm -rf "$out"
-  mkdir -p "$out"
-  sync
-  /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>>"$work/log.txt"
-  local bytes count
-  bytes=$(find "$out" -name '*.png' -printf '%s\n' | awk '{s += $1} END {print s + 0}')
-  count=$(find "$out" -name '*.png' | wc -l)
-  echo "$job $tool $(cat "$work/time") $bytes $count" >>"$results"
-}
+# shellcheck source=bench/measure.sh
+. "$here/measure.sh"
 
 # ImageMagick: one process, the source decoded once, each size from a clone of it.
 im_args() {  # icons|launch sizes...
@@ -139,38 +128,17 @@ echo "SVG source against rsvg-convert: $(/usr/bin/python3 "$here/svg_reference.p
 # with its sharp overridden to 0.33.5, the first whose libvips comes as a registry package rather
 # than a download at install. It writes into an existing native project, so each of its runs
 # first lays the two folders and the Android manifest it reads (a few small files, timed with
-# it). Vantelo is timed for everything (all four platform sets and the design's two) and for iOS
+# it). Vantelo is timed for everything (all four platform sets and the window's two) and for iOS
 # + Android alone, the peer's scope. PNG bytes count only PNG files, as above.
 peer="$here/peer-capacitor"
 platform_results="$work/platforms.txt"
 : >"$platform_results"
-if ! command -v npm >/dev/null; then "$root/dev.sh" install npm >&2 || true; fi
-if [ ! -x "$peer/node_modules/.bin/capacitor-assets" ] && command -v npm >/dev/null; then
-  mkdir -p "$peer"
-  cat >"$peer/package.json" <<'JSON'
-{
-  "name": "vantelo-bench-peer",
-  "private": true,
-  "dependencies": { "@capacitor/assets": "3.0.5" },
-  "overrides": { "sharp": "0.33.5" }
-}
-JSON
-  (cd "$peer" && npm install --no-audit --no-fund --no-package-lock --loglevel=error >&2) ||
-    echo "@capacitor/assets could not be installed (npm install failed, see above); only Vantelo is measured" >&2
-fi
+# shellcheck source=bench/peer_capacitor.sh
+. "$here/peer_capacitor.sh"
+install_peer "$peer"
 mkdir -p "$work/capacitor-input"
 cp "$icon" "$work/capacitor-input/icon-only.png"
 
-capacitor_job() {  # peer-folder: runs in the output folder, an empty native project
-  mkdir -p ios/App/App/Assets.xcassets/AppIcon.appiconset android/app/src/main/res
-  echo '{"images":[],"info":{"author":"xcode","version":1}}' \
-    >ios/App/App/Assets.xcassets/AppIcon.appiconset/Contents.json
-  printf '%s\n' '<?xml version="1.0" encoding="utf-8"?>' \
-    '<manifest xmlns:android="http://schemas.android.com/apk/res/android">' \
-    '<application android:icon="@mipmap/ic_launcher" android:roundIcon="@mipmap/ic_launcher_round" />' \
-    '</manifest>' >android/app/src/main/AndroidManifest.xml
-  "$1/node_modules/.bin/capacitor-assets" generate --ios --android --assetPath ../capacitor-input
-}
 vantelo_ios_android() {  # export source out
   "$1" ios "$2" "$3/ios" --quiet && "$1" android "$2" "$3/android" --quiet
 }
@@ -219,3 +187,7 @@ GOAL=0.20 /usr/bin/python3 "$here/summarize.py" "$results"
 echo "PNG bytes: Vantelo's files, and Pillow's optimize=True on the same pixels"
 /usr/bin/python3 "$here/pillow_optimize.py" "$work"/out-{icons,launch,drawing,paper-icons}-vantelo "$work"/out-drawing-{maps,firefox,gimp}-vantelo |
   awk '{printf "%s: %d bytes, Pillow optimize %d, ratio %.3f\n", $1, $2, $3, $2 / $3}'
+
+# The icon project: every target from a layered SVG icon and a 2732 x 2732 launch picture,
+# against @capacitor/assets' icon and splash run for iOS + Android (bench/project_job.sh).
+VANTELO_BENCH_WORK="$work" RUNS="$runs" "$here/project_job.sh"

@@ -1,18 +1,24 @@
 #include "cli/export_command.h"
 
-#include <malloc.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTextStream>
 #include <QThreadPool>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "cli/build_command.h"
+#include "cli/command_line.h"
+#include "cli/export_run.h"
+#include "cli/failure_reasons.h"
+#include "cli/progress.h"
 #include "engine/export_targets.h"
 #include "engine/icon_converter.h"
 #include "engine/preview_sheet.h"
@@ -22,27 +28,33 @@
 #include "platform/core/program_info.h"
 #include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
+#include "vector/source_file.h"
 #include "vector/svg_image.h"
 
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes=LIST]\n"
-    "       vantelo-export ios|android|web|desktop|everything SOURCE OUTPUT_DIR [--quiet]\n"
+    "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes LIST]\n"
+    "       vantelo-export ios|android|web|desktop|splash|everything SOURCE OUTPUT_DIR [--quiet]\n"
     "                      [--background COLOR] [--background-source FILE] [--preview FILE.png]\n"
+    "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png]\n"
     "       vantelo-export --help | --version\n"
     "\n"
     "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
     "launch-image set (launch: 18 sizes, the source scaled to cover and cut centred), or both\n"
-    "(all) into OUTPUT_DIR, an existing folder, as PNG files named \"W H.png\". A file of the\n"
-    "same name is replaced.\n"
+    "(all) into OUTPUT_DIR, created with its parents when missing, as PNG files named\n"
+    "\"W H.png\". A file of the same name is replaced.\n"
     "\n"
     "The platform sets write what each store and system asks for, creating folders inside\n"
     "OUTPUT_DIR: ios (AppIcon.appiconset with Contents.json, opaque), android (res/mipmap-*\n"
     "launcher and adaptive icons with the themed-icon layer, and the 512 px store icon), web\n"
     "(favicon.ico, apple-touch-icon.png, manifest icons and manifest-icons.json), desktop\n"
-    "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE). everything writes all of\n"
-    "them and the two sets above into sub-folders named after each.\n"
+    "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE), splash (launch screens:\n"
+    "SOURCE centred on the background colour, light and dark, into ios/, android/ and web/).\n"
+    "everything writes all of them and the two sets above into sub-folders named after each.\n"
+    "\n"
+    "build reads an icon project, PROJECT (default ./vantelo.json): its sets, its output folder\n"
+    "and the layers the icons and launch screens are made from (the read-me lists its keys).\n"
     "\n"
     "SOURCE is a picture file, an SVG document (.svg or .svgz), or a file of component text (a\n"
     "drawing whose text starts with \"object\", \"inherited\" or \"inline\"); SVG documents and\n"
@@ -53,15 +65,37 @@ const QString kUsage = QStringLiteral(
     "                            colour name (default white)\n"
     "  --background-source FILE  a picture for the adaptive icon's background layer instead\n"
     "  --preview FILE.png        also write one sheet showing every picture written at 1:1\n"
-    "  --sizes=LIST              icons, launch and all: write these sizes instead of the set's\n"
+    "  --sizes LIST              icons, launch and all: write these sizes instead of the set's\n"
     "                            own, in this order: sizes \"W H\" separated by commas, for\n"
-    "                            example --sizes=\"512 512,256 256\"\n"
-    "  --quiet                   print nothing but errors (otherwise each file written, one per\n"
-    "                            line)\n"
-    "  --help                    show this text\n"
+    "                            example --sizes \"512 512,256 256\"\n"
+    "  -q, --quiet               print nothing but errors (otherwise each file written, one per\n"
+    "                            line, and on a terminal a line of progress in a long run)\n"
+    "  -h, --help                show this text\n"
     "  --version                 print the version\n"
     "\n"
+    "Options go before, between or after the arguments, as \"--name value\" or \"--name=value\";\n"
+    "\"--\" ends them. A failure prints the window's message and then a line saying why.\n"
+    "\n"
     "Exit status: 0 when every file was written, 1 when the export failed, 2 on a usage error.\n");
+
+// The options of every command, read in one place (cli/command_line.h).
+const std::vector<TOptionSpec>& Options() {
+  static const std::vector<TOptionSpec> options = {
+      {{QStringLiteral("help"), QStringLiteral("h")}, {}},
+      {{QStringLiteral("version")}, {}},
+      {{QStringLiteral("quiet"), QStringLiteral("q")}, {}},
+      {{QStringLiteral("sizes")}, QStringLiteral("LIST")},
+      {{QStringLiteral("background")}, QStringLiteral("COLOR")},
+      {{QStringLiteral("background-source")}, QStringLiteral("FILE")},
+      {{QStringLiteral("preview")}, QStringLiteral("FILE.png")},
+  };
+  return options;
+}
+
+// Said once for each picture whose embedded colour profile could not be used.
+const QString kProfileIgnored = QStringLiteral(
+    "vantelo-export: warning: the colour profile of %1 cannot be used; its colours are taken "
+    "as sRGB");
 
 struct TJob {
   const QStringList& (*Sizes)();
@@ -70,7 +104,7 @@ struct TJob {
 };
 
 struct TCommand {
-  std::vector<TJob> Jobs;              // the design's sets
+  std::vector<TJob> Jobs;              // the window's sets
   std::vector<TExportTarget> Targets;  // the platform sets
   bool SubFolders = false;             // each set in a folder named after it
   QString Source;
@@ -87,52 +121,32 @@ struct TCommand {
 // The command, or nothing with the reason in `problem`.
 std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
   TCommand command;
-  QStringList positional;
-  const auto fail = [&problem](const QString& reason) {
-    if (problem.isEmpty()) problem = reason;
-  };
-  for (int i = 0; i < args.size(); ++i) {
-    const QString& arg = args[i];
-    // An option with a value takes it from "--name=VALUE" or from the next argument.
-    const auto value = [&](const QString& name, QString& into) {
-      if (arg == name) {
-        if (i + 1 < args.size())
-          into = args[++i];
-        else
-          fail(QStringLiteral("%1 needs a value").arg(name));
-        return true;
-      }
-      if (arg.startsWith(name + u'=')) {
-        into = arg.mid(name.size() + 1);
-        return true;
-      }
-      return false;
-    };
-    QString background;
-    if (arg == u"--help" || arg == u"-h") {
-      command.Help = true;
-    } else if (arg == u"--quiet" || arg == u"-q") {
-      command.Quiet = true;
-    } else if (arg == u"--version") {
-      command.Version = true;
-    } else if (arg.startsWith(u"--sizes=")) {
-      command.Sizes = arg.mid(8).split(u',');
-    } else if (value(QStringLiteral("--background"), background)) {
-      if (const std::optional<QColor> colour = ParseBackgroundColor(background))
-        command.Background = *colour;
-      else
-        fail(QStringLiteral("bad --background value '%1' (#RGB, #RRGGBB or a colour name, opaque)")
-                 .arg(background));
-    } else if (value(QStringLiteral("--background-source"), command.BackgroundSource) ||
-               value(QStringLiteral("--preview"), command.Preview)) {
-    } else if (arg.startsWith(u'-') && arg.size() > 1) {
-      fail(QStringLiteral("unknown option %1").arg(arg));
+  TCommandLine line(Options());
+  const bool read = line.Parse(args);
+  command.Help = read && line.IsSet(QStringLiteral("help"));
+  command.Version = read && line.IsSet(QStringLiteral("version"));
+  if (command.Help || command.Version) return command;
+  if (!read) {
+    problem = line.Problem();
+    return std::nullopt;
+  }
+  command.Quiet = line.IsSet(QStringLiteral("quiet"));
+  if (line.IsSet(QStringLiteral("sizes")))
+    command.Sizes = line.Value(QStringLiteral("sizes")).split(u',');
+  if (line.IsSet(QStringLiteral("background"))) {
+    const QString background = line.Value(QStringLiteral("background"));
+    if (const std::optional<QColor> colour = ParseBackgroundColor(background)) {
+      command.Background = *colour;
     } else {
-      positional << arg;
+      problem =
+          QStringLiteral("bad --background value '%1' (#RGB, #RRGGBB or a colour name, opaque)")
+              .arg(background);
+      return std::nullopt;
     }
   }
-  if (command.Help || command.Version) return command;
-  if (!problem.isEmpty()) return std::nullopt;
+  command.BackgroundSource = line.Value(QStringLiteral("background-source"));
+  command.Preview = line.Value(QStringLiteral("preview"));
+  const QStringList positional = line.Arguments();
   try {
     TImageSizesHelper::Create(command.Sizes);
   } catch (const Exception& e) {
@@ -160,7 +174,7 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
     command.Targets = {*target};
   } else {
     problem = QStringLiteral(
-                  "unknown set %1 (icons, launch, all, ios, android, web, desktop or "
+                  "unknown set %1 (icons, launch, all, ios, android, web, desktop, splash or "
                   "everything)")
                   .arg(set);
     return std::nullopt;
@@ -177,31 +191,69 @@ bool IsSvgSource(const QString& fileName) {
          QFileInfo(fileName).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
 }
 
-// Component text opens with a block header ("object", or "inherited" or "inline" in text cut
-// from a derived form); anything else is taken for a picture.
-bool IsComponentText(const QByteArray& head) {
-  QByteArray text = head.startsWith("\xEF\xBB\xBF") ? head.mid(3) : head;
-  text = text.trimmed().left(10).toLower();
-  for (const QByteArrayView word :
-       {QByteArrayView("object"), QByteArrayView("inherited"), QByteArrayView("inline")})
-    if (text.startsWith(word) && (text.size() == word.size() || QChar(text[word.size()]).isSpace()))
-      return true;
-  return false;
+// Standard error sent nowhere while it lives: picture decoders print their own notes there
+// (libpng its errors), which a script has no use for; the reason line says what is wrong.
+class TDecodersQuiet {
+ public:
+  TDecodersQuiet() : FSaved(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (nowhere >= 0) {
+      dup2(nowhere, STDERR_FILENO);
+      close(nowhere);
+    }
+  }
+  ~TDecodersQuiet() {
+    std::fflush(stderr);
+    if (FSaved >= 0) {
+      dup2(FSaved, STDERR_FILENO);
+      close(FSaved);
+    }
+  }
+  TDecodersQuiet(const TDecodersQuiet&) = delete;
+  TDecodersQuiet& operator=(const TDecodersQuiet&) = delete;
+
+ private:
+  int FSaved;
+};
+
+// The sizes a design set is written at.
+std::vector<TImageSize> JobSizes(const TCommand& command, const TJob& job) {
+  return TImageSizesHelper::Create(command.Sizes.isEmpty() ? job.Sizes() : command.Sizes);
 }
 
 // Whether the run writes a picture of a million pixels or more (every platform set has one).
 bool WritesLargePictures(const TCommand& command) {
   if (!command.Targets.empty()) return true;
   for (const TJob& job : command.Jobs)  // the size lists were checked when parsed
-    for (const TImageSize& size :
-         TImageSizesHelper::Create(command.Sizes.isEmpty() ? job.Sizes() : command.Sizes))
+    for (const TImageSize& size : JobSizes(command, job))
       if (qint64(size.Width) * size.Height >= 1 << 20) return true;
   return false;
+}
+
+TTargetOptions TargetOptions(const TCommand& command) {
+  TTargetOptions options;
+  options.Background = command.Background;
+  options.SplashBackground = command.Background;
+  options.BackgroundPicture = !command.BackgroundSource.isEmpty();
+  options.Name = DesktopIconName(command.Source);
+  if (IsSvgSource(command.Source)) options.ScalableSource = command.Source;
+  return options;
+}
+
+// How many files the run writes.
+int FileCount(const TCommand& command) {
+  size_t count = command.Preview.isEmpty() ? 0 : 1;
+  for (TExportTarget target : command.Targets)
+    count += PlanTarget(target, TargetOptions(command)).size();
+  for (const TJob& job : command.Jobs) count += JobSizes(command, job).size();
+  return int(count);
 }
 
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
+  if (argc > 1 && QByteArrayView(argv[1]) == "build") return RunBuildCommand(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args;
@@ -223,96 +275,123 @@ int RunExportCommand(int argc, char** argv) {
 
   QFile file(command->Source);
   const bool drawing = file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64));
-  // Qt's own notes (a missing runtime folder, a picture's odd colour profile) are no concern
-  // of a script; failures reach standard error as the program's messages.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << message << Qt::endl;
-  });
   // Pictures need no more than Qt's core; a drawing is painted, and the preview sheet has
-  // text, which need the (off-screen) GUI platform for their fonts.
-  std::unique_ptr<QCoreApplication> app;
-  if (drawing || !command->Preview.isEmpty()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  } else {
-    app = std::make_unique<QCoreApplication>(argc, argv);
-  }
+  // text.
+  const std::unique_ptr<QCoreApplication> app =
+      StartQt(argc, argv, drawing || !command->Preview.isEmpty());
+  if (WritesLargePictures(*command)) KeepLargeBlocks();
 
-  // Large pictures are made and let go once per size, in turn: the allocator keeps such blocks
-  // for the next picture instead of giving them back to the system, which would fault in fresh
-  // pages for each (a tenth of the processor time of a drawing's launch set). Runs of small
-  // pictures keep the allocator's defaults, which hold less memory.
-  if (WritesLargePictures(*command)) {
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  }
+  TProgress progress(FileCount(*command), command->Quiet);
+  // A failure: the window's message, then why.
+  const auto failed = [&](const QString& message, const QString& reason) {
+    progress.Clear();
+    err << "vantelo-export: " << message << "\nvantelo-export: " << reason << Qt::endl;
+    return 1;
+  };
 
   // Qt splits a large fill or conversion across its global thread pool unless it is called from
   // one of that pool's threads. The export keeps both cores busy by itself (painting here,
   // encoding on workers), so that splitting only adds hand-offs between threads: the export runs
   // on a pool thread, and Qt's steps stay whole.
   const auto exportAll = [&]() -> int {
-    try {
-      std::unique_ptr<TObject> source;
-      if (drawing) {
-        // As the vector page does: the loader's failure, or a root that is no control, is
-        // reported with the vector page's prefix.
-        try {
-          std::unique_ptr<TComponent> root =
-              TComponentHelper::CreateFromDfmString(QString::fromUtf8(file.readAll()));
-          As<TControl>(root.get());
-          source = std::move(root);
-        } catch (const Exception& e) {
-          err << "vantelo-export: " << VectorFormatWrongText(e.Message()) << Qt::endl;
-          return 1;
-        }
-      } else if (IsSvgFile(command->Source)) {
-        auto svg = std::make_unique<TSvgImage>();
-        svg->LoadFromFile(command->Source);
-        source = std::move(svg);
-      } else {
-        auto bitmap = std::make_unique<TBitmap>();
-        bitmap->LoadFromFile(command->Source);
-        source = std::move(bitmap);
+    std::unique_ptr<TObject> source;
+    if (drawing) {
+      // As the vector page does: the loader's failure, or a root that is no control, is
+      // reported with the vector page's prefix.
+      std::unique_ptr<TComponent> root;
+      try {
+        root = TComponentHelper::CreateFromDfmString(QString::fromUtf8(file.readAll()));
+      } catch (const Exception& e) {
+        return failed(VectorFormatWrongText(e.Message()), DrawingFailureReason(e, false));
       }
-      file.close();
+      try {
+        As<TControl>(root.get());
+      } catch (const Exception& e) {
+        return failed(VectorFormatWrongText(e.Message()), DrawingFailureReason(e, true));
+      }
+      source = std::move(root);
+    } else {
+      bool profileIgnored = false;
+      try {
+        const TDecodersQuiet quiet;
+        if (IsSvgFile(command->Source)) {
+          auto svg = std::make_unique<TSvgImage>();
+          svg->LoadFromFile(command->Source);
+          source = std::move(svg);
+        } else {
+          auto bitmap = std::make_unique<TBitmap>();
+          bitmap->LoadFromFile(command->Source);
+          profileIgnored = bitmap->ColourProfileIgnored();
+          source = std::move(bitmap);
+        }
+      } catch (const Exception& e) {
+        QString reason;
+        {
+          const TDecodersQuiet quiet;
+          reason = SourceFailureReason(command->Source, QStringLiteral("source"), e);
+        }
+        return failed(ErrorBoxText(e.Message()), reason);
+      }
+      // Said once the decoders' standard error is back.
+      if (profileIgnored) err << kProfileIgnored.arg(command->Source) << Qt::endl;
+    }
+    file.close();
 
+    TBitmap background;
+    if (!command->BackgroundSource.isEmpty() && !command->Targets.empty()) {
+      try {
+        background.LoadFromFile(command->BackgroundSource);
+      } catch (const Exception& e) {
+        return failed(
+            ErrorBoxText(e.Message()),
+            SourceFailureReason(command->BackgroundSource, QStringLiteral("background source"), e));
+      }
+      if (background.ColourProfileIgnored())
+        err << kProfileIgnored.arg(command->BackgroundSource) << Qt::endl;
+    }
+
+    // The folder is made once the source has loaded, so that a failed run leaves none behind;
+    // where it cannot be, the converter's own check gives the message.
+    if (const QString reason = CreateFolder(command->OutputDir); !reason.isEmpty()) {
+      try {
+        TIconConverter().SetOutputDir(command->OutputDir);
+      } catch (const Exception& e) {
+        return failed(ErrorBoxText(e.Message()), reason);
+      }
+    }
+
+    try {
       std::optional<TPreviewSheet> sheet;
       if (!command->Preview.isEmpty()) sheet.emplace();
       const QDir outputDir(command->OutputDir);
-      const auto written = [&](const QString& fileName) {
-        if (!command->Quiet) out << fileName << Qt::endl;
-      };
+      const auto written = [&](const QString& fileName) { progress.FileWritten(fileName); };
 
       if (!command->Targets.empty()) {
-        TBitmap background;
         TTargetExporter exporter;
         exporter.SetSource(source.get());
-        if (!command->BackgroundSource.isEmpty()) {
-          background.LoadFromFile(command->BackgroundSource);
-          exporter.SetBackgroundSource(&background);
-        }
-        TTargetOptions options;
-        options.Background = command->Background;
-        options.Name = DesktopIconName(command->Source);
-        if (IsSvgSource(command->Source)) options.ScalableSource = command->Source;
-        exporter.SetOptions(options);
+        if (!command->BackgroundSource.isEmpty()) exporter.SetBackgroundSource(&background);
+        exporter.SetOptions(TargetOptions(*command));
         exporter.SetOutputDir(command->OutputDir);
         exporter.OnFileWritten = written;
+        exporter.OnNote = [&](const QString& note) {
+          if (!command->Quiet) err << "vantelo-export: note: " << note << Qt::endl;
+        };
         if (sheet)
           exporter.OnPicture = [&sheet](const QString& label, const QImage& picture) {
             sheet->Add(label, picture);
           };
         for (TExportTarget target : command->Targets) {
-          if (sheet) sheet->AddSection(TargetName(target));
-          exporter.Export(target, command->SubFolders ? TargetName(target) : QString());
+          // Launch screens are full-screen pictures: the sheet shows them reduced.
+          if (sheet)
+            sheet->AddSection(TargetName(target),
+                              target == TExportTarget::Splash ? TPreviewSheet::ReducedSide : 0);
+          exporter.Export(target, command->SubFolders ? TargetFolder(target) : QString());
         }
       }
       for (const TJob& job : command->Jobs) {
         TIconConverter converter;
         converter.SetSource(source.get());
-        converter.SetOutputResolutions(
-            TImageSizesHelper::Create(command->Sizes.isEmpty() ? job.Sizes() : command->Sizes));
+        converter.SetOutputResolutions(JobSizes(*command, job));
         converter.SetOutputDir(command->OutputDir);  // its own check and message first
         if (command->SubFolders) {
           outputDir.mkpath(job.Name);
@@ -322,35 +401,25 @@ int RunExportCommand(int argc, char** argv) {
         if (sheet) sheet->AddSection(job.Name);
         converter.OnFileWritten = [&](const QString& fileName) {
           written(fileName);
-          // The design's sets are written by the converter alone; the sheet reads them back.
+          // The window's sets are written by the converter alone; the sheet reads them back.
           if (sheet) sheet->Add(QFileInfo(fileName).fileName(), QImage(fileName));
         };
         converter.Export();
       }
       if (sheet) {
-        TBitmap picture;
-        picture.SetImage(sheet->Render());
-        // The pictures it shows are let go, and given back to the system (the allocator would
-        // keep them for pictures to come), before the sheet is encoded; the encoder lets go of
-        // the sheet itself once it is filtered, before the file is compressed.
-        sheet.reset();
-        malloc_trim(0);
-        TBitmap::WriteFile(command->Preview, picture.EncodeAndEmpty(command->Preview));
+        WriteSheet(sheet, command->Preview);
         written(command->Preview);
       }
     } catch (const Exception& e) {
-      out.flush();
-      err << "vantelo-export: " << ErrorBoxText(e.Message()) << Qt::endl;
-      return 1;
+      return failed(ErrorBoxText(e.Message()), ExportFailureReason(e));
     } catch (const std::exception& e) {  // such as memory running out
-      out.flush();
-      err << "vantelo-export: " << ErrorBoxText(QString::fromUtf8(e.what())) << Qt::endl;
-      return 1;
+      return failed(ErrorBoxText(QString::fromUtf8(e.what())),
+                    QStringLiteral("memory ran out while making a picture"));
     }
     return 0;
   };
   int status = 1;
   QThreadPool::globalInstance()->start([&] { status = exportAll(); });
-  QThreadPool::globalInstance()->waitForDone();
+  while (!QThreadPool::globalInstance()->waitForDone(100)) progress.Tick();
   return status;
 }

@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <set>
+#include <span>
 
 #include "engine/icon_files.h"
+#include "engine/startup_screens.h"
 #include "platform/reader/color_names.h"
 
 namespace {
@@ -33,7 +35,20 @@ QString IosFileName(int pixels) {
   return QStringLiteral("AppIcon-%1.png").arg(pixels);
 }
 
-std::vector<TPlannedFile> PlanIos() {
+// The universal slot's other looks, each beside the default icon: its file's suffix and how its
+// picture is made.
+struct TIosAppearance {
+  const char* Value;  // as the catalog names it
+  TIconLook Look;
+  bool TTargetOptions::*Wanted;
+};
+constexpr TIosAppearance kIosAppearances[] = {
+    {"dark", TIconLook::Dark, &TTargetOptions::IosDark},
+    {"tinted", TIconLook::Tinted, &TTargetOptions::IosTinted},
+};
+constexpr int kIosUniversal = 1024;
+
+std::vector<TPlannedFile> PlanIos(const TTargetOptions& options) {
   std::vector<TPlannedFile> files;
   std::set<int> sizes;  // smallest first
   std::vector<TAppIconSlot> appSlots;
@@ -46,6 +61,15 @@ std::vector<TPlannedFile> PlanIos() {
   for (int pixels : sizes)
     files.push_back(
         {kIosFolder + IosFileName(pixels), TFileKind::Png, {{pixels, TIconLook::Opaque, {}}}});
+  // Dark and tinted icons keep their transparency: the system draws what is behind them.
+  for (const TIosAppearance& a : kIosAppearances) {
+    if (!(options.*a.Wanted)) continue;
+    const QString name =
+        QStringLiteral("AppIcon-%1-%2.png").arg(kIosUniversal).arg(QLatin1String(a.Value));
+    appSlots.push_back({QStringLiteral("universal"), QStringLiteral("ios"),
+                        QString::number(kIosUniversal), 1, name, QString::fromLatin1(a.Value)});
+    files.push_back({kIosFolder + name, TFileKind::Png, {{kIosUniversal, a.Look, {}}}});
+  }
   files.push_back({kIosFolder + QStringLiteral("Contents.json"),
                    TFileKind::Text,
                    {},
@@ -78,7 +102,8 @@ std::vector<TPlannedFile> PlanAndroid(const TTargetOptions& options) {
     png(dir + QStringLiteral("ic_launcher_foreground.png"), layer, TIconLook::Foreground);
     if (options.BackgroundPicture)
       png(dir + QStringLiteral("ic_launcher_background.png"), layer, TIconLook::Background);
-    png(dir + QStringLiteral("ic_launcher_monochrome.png"), layer, TIconLook::Monochrome);
+    if (options.Monochrome)
+      png(dir + QStringLiteral("ic_launcher_monochrome.png"), layer, TIconLook::Monochrome);
   }
   // Beside res/, where the store listing's icon is kept: full bleed, the store masks it.
   // The store asks for a 32-bit PNG.
@@ -98,9 +123,9 @@ std::vector<TPlannedFile> PlanAndroid(const TTargetOptions& options) {
          {},
          ColorResourceXml(QStringLiteral("ic_launcher_background"), options.Background)});
   }
-  const QByteArray adaptive =
-      AdaptiveIconXml(background, QStringLiteral("@mipmap/ic_launcher_foreground"),
-                      QStringLiteral("@mipmap/ic_launcher_monochrome"));
+  const QByteArray adaptive = AdaptiveIconXml(
+      background, QStringLiteral("@mipmap/ic_launcher_foreground"),
+      options.Monochrome ? QStringLiteral("@mipmap/ic_launcher_monochrome") : QString());
   for (const QString& name : {QStringLiteral("ic_launcher"), QStringLiteral("ic_launcher_round")})
     files.push_back({QStringLiteral("res/mipmap-anydpi-v26/") + name + QStringLiteral(".xml"),
                      TFileKind::Text,
@@ -156,19 +181,22 @@ constexpr int kHicolorSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
 std::vector<TPlannedFile> PlanDesktop(const TTargetOptions& options) {
   std::vector<TPlannedFile> files;
+  // Given layers, the desktop gets a tile of them; otherwise the source as it is.
+  const TIconLook look = options.ForegroundLayer ? TIconLook::Tile : TIconLook::Plain;
   TPlannedFile ico{options.Name + QStringLiteral(".ico"), TFileKind::Ico, {}, {}, {}};
-  for (int size : kIcoSizes) ico.Pictures.push_back({size, TIconLook::Plain, {}});
+  for (int size : kIcoSizes) ico.Pictures.push_back({size, look, {}});
   files.push_back(ico);
   TPlannedFile icns{options.Name + QStringLiteral(".icns"), TFileKind::Icns, {}, {}, {}};
   for (const TIcnsSlot& entry : kIcnsSlots)
-    icns.Pictures.push_back({entry.Size, TIconLook::Plain, QByteArray(entry.Type)});
+    icns.Pictures.push_back({entry.Size, look, QByteArray(entry.Type)});
   files.push_back(icns);
   for (int size : kHicolorSizes)
     files.push_back(
         {QStringLiteral("hicolor/%1x%1/apps/").arg(size) + options.Name + QStringLiteral(".png"),
          TFileKind::Png,
-         {{size, TIconLook::Plain, {}}}});
-  if (!options.ScalableSource.isEmpty())
+         {{size, look, {}}}});
+  // The scalable icon is the source's own file, so a tile of layers has none.
+  if (!options.ScalableSource.isEmpty() && !options.ForegroundLayer)
     files.push_back(
         {QStringLiteral("hicolor/scalable/apps/") + options.Name + QStringLiteral(".svg"),
          TFileKind::Copy,
@@ -178,15 +206,177 @@ std::vector<TPlannedFile> PlanDesktop(const TTargetOptions& options) {
   return files;
 }
 
+// --- Launch screens: iOS, Android and web, each in its platform's folder --------------------
+
+// iOS: an image set and a colour set for the asset catalog, and the storyboard showing them.
+// A logo is 192 points square, the size Android's launch icon shows (its 192 dp circle); a
+// covering picture is a square as large as the longest side of the idiom's screens, so that
+// filling the screen never enlarges it.
+struct TSplashImage {
+  const char* Idiom;
+  int Points;
+  int Scale;
+};
+constexpr int kSplashLogoPoints = 192;
+constexpr TSplashImage kSplashLogoImages[] = {
+    {"universal", kSplashLogoPoints, 1},
+    {"universal", kSplashLogoPoints, 2},
+    {"universal", kSplashLogoPoints, 3},
+};
+constexpr TSplashImage kSplashCoverImages[] = {
+    {"iphone", 956, 2},
+    {"iphone", 956, 3},
+    {"ipad", 1376, 2},
+};
+const QString kIosSplash = QStringLiteral("Splash");
+const QString kIosSplashColor = QStringLiteral("SplashBackground");
+
+void PlanIosSplash(const TTargetOptions& options, std::vector<TPlannedFile>& files) {
+  const bool cover = options.SplashFill == TSplashFill::Cover;
+  const QString folder = QStringLiteral("ios/") + kIosSplash + QStringLiteral(".imageset/");
+  std::vector<TImageSetEntry> entries;
+  for (bool dark : {false, true}) {
+    if (dark && !options.SplashDarkPicture) continue;  // the light picture serves both
+    for (const TSplashImage& image : cover ? std::span<const TSplashImage>(kSplashCoverImages)
+                                           : std::span<const TSplashImage>(kSplashLogoImages)) {
+      QString name = kIosSplash;
+      if (cover) name += u'-' + QLatin1String(image.Idiom);
+      if (dark) name += QStringLiteral("-dark");
+      if (image.Scale > 1) name += QStringLiteral("@%1x").arg(image.Scale);
+      name += QStringLiteral(".png");
+      const int pixels = image.Points * image.Scale;
+      TIconPicture picture{pixels, TIconLook::SplashImage, {}};
+      picture.Dark = dark;
+      files.push_back({folder + name, TFileKind::Png, {picture}});
+      entries.push_back({QString::fromLatin1(image.Idiom), image.Scale, name, dark});
+    }
+  }
+  files.push_back({folder + QStringLiteral("Contents.json"),
+                   TFileKind::Text,
+                   {},
+                   ImageSetContentsJson(entries)});
+  files.push_back(
+      {QStringLiteral("ios/") + kIosSplashColor + QStringLiteral(".colorset/Contents.json"),
+       TFileKind::Text,
+       {},
+       ColorSetContentsJson(options.SplashBackground, options.SplashDarkBackground)});
+  const int points =
+      cover ? kSplashCoverImages[std::size(kSplashCoverImages) - 1].Points : kSplashLogoPoints;
+  files.push_back({QStringLiteral("ios/LaunchScreen.storyboard"),
+                   TFileKind::Text,
+                   {},
+                   LaunchStoryboard(kIosSplash, QSize(points, points), kIosSplashColor,
+                                    options.SplashBackground, cover)});
+}
+
+// Android: the launch icon of Android 12 and later, 288 dp with its ink inside the 192 dp
+// circle that the system keeps, and the same picture centred on the colour for earlier
+// versions, whose window background is a layer list. The light and dark resources have names of
+// their own; the -night folders pick the dark ones.
+constexpr int kSplashIconDp = 288;
+const QString kLaunchTheme = QStringLiteral("Theme.App.Launch");
+
+void PlanAndroidSplash(const TTargetOptions& options, std::vector<TPlannedFile>& files) {
+  const QString res = QStringLiteral("android/res/");
+  for (bool dark : {false, true}) {
+    if (dark && !options.SplashDarkPicture) continue;
+    for (const TDensity& d : kDensities) {
+      TIconPicture picture{kSplashIconDp * d.Percent / 100, TIconLook::SplashIcon, {}};
+      picture.Dark = dark;
+      files.push_back({res + QStringLiteral("drawable-%1/splash_icon%2.png")
+                                 .arg(QLatin1String(d.Name), dark ? u"_dark" : u""),
+                       TFileKind::Png,
+                       {picture}});
+    }
+  }
+  const QString lightIcon = QStringLiteral("@drawable/splash_icon");
+  const QString darkIcon =
+      options.SplashDarkPicture ? lightIcon + QStringLiteral("_dark") : lightIcon;
+  const QString lightColor = QStringLiteral("@color/splash_background");
+  const QString darkColor = lightColor + QStringLiteral("_dark");
+  const auto text = [&](const QString& path, const QByteArray& bytes) {
+    files.push_back({res + path, TFileKind::Text, {}, bytes});
+  };
+  text(QStringLiteral("values/splash_colors.xml"),
+       ColorResourcesXml(
+           {{QStringLiteral("splash_background"), options.SplashBackground},
+            {QStringLiteral("splash_background_dark"), options.SplashDarkBackground}}));
+  text(QStringLiteral("drawable/launch_background.xml"),
+       CentredLayerListXml(lightColor, lightIcon));
+  text(QStringLiteral("drawable-night/launch_background.xml"),
+       CentredLayerListXml(darkColor, darkIcon));
+  // The theme files are named after the launch screen, so that they sit beside a project's own
+  // themes.xml rather than replacing it.
+  const QString light = QStringLiteral("android:Theme.Material.Light.NoActionBar");
+  const QString night = QStringLiteral("android:Theme.Material.NoActionBar");
+  const QString windowBackground = QStringLiteral("android:windowBackground");
+  const QString launch = QStringLiteral("@drawable/launch_background");
+  text(QStringLiteral("values/splash_theme.xml"),
+       ThemeXml(kLaunchTheme, light, {{windowBackground, launch}}));
+  text(QStringLiteral("values-night/splash_theme.xml"),
+       ThemeXml(kLaunchTheme, night, {{windowBackground, launch}}));
+  // From Android 12 the system draws the launch screen itself; the window then shows the bare
+  // colour until the app draws, so that the logo does not appear twice.
+  const auto v31 = [&](const QString& parent, const QString& color, const QString& icon) {
+    return ThemeXml(kLaunchTheme, parent,
+                    {{QStringLiteral("android:windowSplashScreenBackground"), color},
+                     {QStringLiteral("android:windowSplashScreenAnimatedIcon"), icon},
+                     {windowBackground, color}});
+  };
+  text(QStringLiteral("values-v31/splash_theme.xml"), v31(light, lightColor, lightIcon));
+  text(QStringLiteral("values-night-v31/splash_theme.xml"), v31(night, darkColor, darkIcon));
+}
+
+// Web: a startup image per screen of the table, portrait and landscape, light and dark, and
+// the links that pick them. A covering picture without a dark one of its own is the same in
+// both appearances, so it is written once and picked whatever the appearance.
+void PlanWebSplash(const TTargetOptions& options, std::vector<TPlannedFile>& files) {
+  const bool oneLook = options.SplashFill == TSplashFill::Cover && !options.SplashDarkPicture;
+  std::vector<TStartupLink> links;
+  for (const TStartupScreen& screen : StartupScreens()) {
+    for (bool landscape : {false, true}) {
+      for (bool dark : {false, true}) {
+        if (dark && oneLook) continue;
+        const int w = (landscape ? screen.Height : screen.Width) * screen.Scale;
+        const int h = (landscape ? screen.Width : screen.Height) * screen.Scale;
+        const QString name =
+            QStringLiteral("startup/%1x%2%3.png").arg(w).arg(h).arg(dark ? u"-dark" : u"");
+        TIconPicture picture{w, TIconLook::Startup, {}, h, dark, screen.Scale};
+        files.push_back({QStringLiteral("web/") + name, TFileKind::Png, {picture}});
+        // The device's width and height are its portrait ones in either orientation.
+        QString media = QStringLiteral(
+                            "screen and (device-width: %1px) and (device-height: %2px) and "
+                            "(-webkit-device-pixel-ratio: %3) and (orientation: %4)")
+                            .arg(screen.Width)
+                            .arg(screen.Height)
+                            .arg(screen.Scale)
+                            .arg(landscape ? u"landscape" : u"portrait");
+        if (!oneLook)
+          media += QStringLiteral(" and (prefers-color-scheme: %1)").arg(dark ? u"dark" : u"light");
+        links.push_back({name, media});
+      }
+    }
+  }
+  files.push_back(
+      {QStringLiteral("web/startup-links.html"), TFileKind::Text, {}, StartupLinksHtml(links)});
+}
+
+std::vector<TPlannedFile> PlanSplash(const TTargetOptions& options) {
+  std::vector<TPlannedFile> files;
+  PlanIosSplash(options, files);
+  PlanAndroidSplash(options, files);
+  PlanWebSplash(options, files);
+  return files;
+}
+
 struct TTargetName {
   TExportTarget Target;
   const char* Name;
 };
 constexpr TTargetName kTargetNames[] = {
-    {TExportTarget::Ios, "ios"},
-    {TExportTarget::Android, "android"},
-    {TExportTarget::Web, "web"},
-    {TExportTarget::Desktop, "desktop"},
+    {TExportTarget::Ios, "ios"},       {TExportTarget::Android, "android"},
+    {TExportTarget::Web, "web"},       {TExportTarget::Desktop, "desktop"},
+    {TExportTarget::Splash, "splash"},
 };
 
 }  // namespace
@@ -194,13 +384,15 @@ constexpr TTargetName kTargetNames[] = {
 std::vector<TPlannedFile> PlanTarget(TExportTarget target, const TTargetOptions& options) {
   switch (target) {
     case TExportTarget::Ios:
-      return PlanIos();
+      return PlanIos(options);
     case TExportTarget::Android:
       return PlanAndroid(options);
     case TExportTarget::Web:
       return PlanWeb();
     case TExportTarget::Desktop:
       return PlanDesktop(options);
+    case TExportTarget::Splash:
+      return PlanSplash(options);
   }
   return {};
 }
@@ -218,6 +410,10 @@ QString TargetName(TExportTarget target) {
   for (const TTargetName& t : kTargetNames)
     if (t.Target == target) return QString::fromLatin1(t.Name);
   return {};
+}
+
+QString TargetFolder(TExportTarget target) {
+  return target == TExportTarget::Splash ? QString() : TargetName(target);
 }
 
 std::optional<TExportTarget> FindTarget(const QString& name) {

@@ -9,7 +9,13 @@
 // The store-ready icon sets, one per platform, as data: which files each target writes, at
 // which sizes, how each picture is made from the source, and the metadata files that name
 // them. TTargetExporter (engine/target_exporter.h) writes what these tables plan.
-enum class TExportTarget { Ios, Android, Web, Desktop };
+// Splash is the launch screens of the other three: its files go into their folders (ios/,
+// android/, web/), so its plan's paths start with those.
+enum class TExportTarget { Ios, Android, Web, Desktop, Splash };
+
+// How a launch screen shows its picture: a logo centred on the colour, or a picture covering
+// the screen.
+enum class TSplashFill { Logo, Cover };
 
 // How one picture is made from the source. Sizes are the picture's side in pixels.
 enum class TIconLook {
@@ -21,14 +27,30 @@ enum class TIconLook {
   Legacy,       // the launcher's visible 72/108 of both layers, full bleed and opaque
   LegacyRound,  // as Legacy, with the source in the square that fits in the inscribed circle,
                 // and transparent outside that circle
-  Maskable,     // the background colour with the source inside the square that fits in the
-                // centred circle of 80 % of the side, the part every mask keeps
+  Maskable,     // the background layer with the foreground inside the square that fits in
+                // the centred circle of 80 % of the side, the part every mask keeps
+  Dark,         // iOS dark appearance: the dark layer fitted, or the foreground as Legacy
+                // places it, on transparency (the system draws the dark backdrop)
+  Tinted,       // iOS tinted appearance: the tinted layer fitted, or the foreground in grey,
+                // on transparency (the system tints it by its lightness)
+  Tile,         // desktop icon from layers: Legacy in a centred rounded square, the rest clear
+  SplashIcon,   // a launch logo whose ink stays inside the centred circle of 2/3 of the side
+  SplashImage,  // iOS launch image: Logo fill, SplashIcon's logo with the circle the whole
+                // side; Cover fill, the launch picture cut to cover (Size x Height)
+  Startup,      // web startup image (Size x Height): the launch colour with the logo as iOS
+                // shows it at Scale, or the launch picture cut to cover
 };
 
 struct TIconPicture {
-  int Size = 0;
+  int Size = 0;  // the width; the side of a square
   TIconLook Look = TIconLook::Plain;
   QByteArray IcnsType;  // the entry's type in an ICNS file; empty elsewhere
+  int Height = 0;       // 0 for a square
+  bool Dark = false;    // launch pictures: the dark appearance's
+  int Scale = 1;        // Startup: device pixels per CSS pixel
+
+  int Width() const { return Size; }
+  int Rows() const { return Height > 0 ? Height : Size; }
 
   friend bool operator==(const TIconPicture&, const TIconPicture&) = default;
 };
@@ -59,6 +81,18 @@ struct TTargetOptions {
   QString Name = QStringLiteral("icon");
   // An SVG file copied as the freedesktop scalable icon; empty when the source is no SVG.
   QString ScalableSource;
+
+  // The layers the icon project gave, beyond the source; they change what is written.
+  bool ForegroundLayer = false;  // desktop icons become tiles of the two layers
+  bool IosDark = false;          // the iOS icon's dark appearance
+  bool IosTinted = false;        // the iOS icon's tinted appearance
+  bool Monochrome = true;        // Android's themed-icon layer
+
+  // The launch screens.
+  TSplashFill SplashFill = TSplashFill::Logo;
+  QColor SplashBackground = Qt::white;
+  QColor SplashDarkBackground = Qt::black;
+  bool SplashDarkPicture = false;  // a dark logo or picture of its own, not the light one again
 };
 
 // The files of a target, in the order they are written: pictures first, then the metadata
@@ -66,9 +100,10 @@ struct TTargetOptions {
 std::vector<TPlannedFile> PlanTarget(TExportTarget target, const TTargetOptions& options);
 
 // The targets in the order "everything" writes them, with their command-line names, which
-// are also their folders' names there.
+// are also their folders' names there (Splash writes into the others' folders: none).
 const std::vector<TExportTarget>& ExportTargets();
 QString TargetName(TExportTarget target);
+QString TargetFolder(TExportTarget target);
 std::optional<TExportTarget> FindTarget(const QString& name);
 
 // "#RGB", "#RRGGBB" or a CSS colour keyword; nothing for anything else, a transparent colour

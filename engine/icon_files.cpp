@@ -55,6 +55,27 @@ QByteArray Json(const QJsonObject& object) {
   return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+// An asset catalog entry's other look, as Xcode lists it: "dark", "tinted".
+QJsonArray Appearances(const QString& value) {
+  return {QJsonObject{{QStringLiteral("appearance"), QStringLiteral("luminosity")},
+                      {QStringLiteral("value"), value}}};
+}
+
+// The catalog's "info", which every Contents.json ends with.
+QJsonObject CatalogInfo() {
+  return {{QStringLiteral("author"), QStringLiteral("xcode")}, {QStringLiteral("version"), 1}};
+}
+
+QByteArray AndroidResources(const QString& body) {
+  return (QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n") + body +
+          QStringLiteral("</resources>\n"))
+      .toUtf8();
+}
+
+QString AndroidColor(const QColor& color) {
+  return color.name(QColor::HexRgb).toUpper();
+}
+
 // Text inside XML attributes and elements: the names passed here are resource names, but
 // escaping keeps any of them from changing the document's structure.
 QString XmlEscaped(const QString& text) {
@@ -116,12 +137,130 @@ QByteArray AppIconContentsJson(const std::vector<TAppIconSlot>& appSlots) {
       image.insert(QStringLiteral("platform"), appSlot.Platform);
     else
       image.insert(QStringLiteral("scale"), QString::number(appSlot.Scale) + u'x');
+    if (!appSlot.Appearance.isEmpty())
+      image.insert(QStringLiteral("appearances"), Appearances(appSlot.Appearance));
     images.append(image);
   }
-  return Json(
-      {{QStringLiteral("images"), images},
-       {QStringLiteral("info"), QJsonObject{{QStringLiteral("author"), QStringLiteral("xcode")},
-                                            {QStringLiteral("version"), 1}}}});
+  return Json({{QStringLiteral("images"), images}, {QStringLiteral("info"), CatalogInfo()}});
+}
+
+QByteArray ImageSetContentsJson(const std::vector<TImageSetEntry>& entries) {
+  QJsonArray images;
+  for (const TImageSetEntry& entry : entries) {
+    QJsonObject image{{QStringLiteral("filename"), entry.FileName},
+                      {QStringLiteral("idiom"), entry.Idiom},
+                      {QStringLiteral("scale"), QString::number(entry.Scale) + u'x'}};
+    if (entry.Dark)
+      image.insert(QStringLiteral("appearances"), Appearances(QStringLiteral("dark")));
+    images.append(image);
+  }
+  return Json({{QStringLiteral("images"), images}, {QStringLiteral("info"), CatalogInfo()}});
+}
+
+QByteArray ColorSetContentsJson(const QColor& light, const QColor& dark) {
+  const auto entry = [](const QColor& color) {
+    const auto hex = [](int v) {
+      return QStringLiteral("0x") + QString::number(v, 16).rightJustified(2, u'0').toUpper();
+    };
+    const QJsonObject components{{QStringLiteral("alpha"), QStringLiteral("1.000")},
+                                 {QStringLiteral("blue"), hex(color.blue())},
+                                 {QStringLiteral("green"), hex(color.green())},
+                                 {QStringLiteral("red"), hex(color.red())}};
+    return QJsonObject{{QStringLiteral("color"),
+                        QJsonObject{{QStringLiteral("color-space"), QStringLiteral("srgb")},
+                                    {QStringLiteral("components"), components}}},
+                       {QStringLiteral("idiom"), QStringLiteral("universal")}};
+  };
+  QJsonObject darkEntry = entry(dark);
+  darkEntry.insert(QStringLiteral("appearances"), Appearances(QStringLiteral("dark")));
+  return Json({{QStringLiteral("colors"), QJsonArray{entry(light), darkEntry}},
+               {QStringLiteral("info"), CatalogInfo()}});
+}
+
+QByteArray LaunchStoryboard(const QString& imageName, QSize imagePoints, const QString& colorName,
+                            const QColor& color, bool cover) {
+  // Laid out in the editor on a 393 x 852 point phone; the constraints place it on any screen.
+  constexpr int kWidth = 393, kHeight = 852;
+  const QString view = QStringLiteral("Ze5-6b-2t3"), image = QStringLiteral("Spl-sh-Img");
+  QString frame, constraints;
+  const QString constraint = QStringLiteral(
+      "                            <constraint firstItem=\"%1\" firstAttribute=\"%2\" "
+      "secondItem=\"%3\" secondAttribute=\"%2\" id=\"%4\"/>\n");
+  const auto attributes = cover ? QStringList{QStringLiteral("top"), QStringLiteral("bottom"),
+                                              QStringLiteral("leading"), QStringLiteral("trailing")}
+                                : QStringList{QStringLiteral("centerX"), QStringLiteral("centerY")};
+  for (int i = 0; i < attributes.size(); ++i)
+    constraints += constraint.arg(image, attributes[i], view, QStringLiteral("Cns-%1-Spl").arg(i));
+  if (cover)
+    frame =
+        QStringLiteral("x=\"0.0\" y=\"0.0\" width=\"%1\" height=\"%2\"").arg(kWidth).arg(kHeight);
+  else
+    frame = QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
+                .arg((kWidth - imagePoints.width()) / 2.0, 0, 'f', 1)
+                .arg((kHeight - imagePoints.height()) / 2.0, 0, 'f', 1)
+                .arg(imagePoints.width())
+                .arg(imagePoints.height());
+  const auto component = [](int v) { return QString::number(v / 255.0, 'g', 6); };
+  return QStringLiteral(
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<document type=\"com.apple.InterfaceBuilder3.CocoaTouch.Storyboard.XIB\" "
+             "version=\"3.0\" toolsVersion=\"22505\" targetRuntime=\"iOS.CocoaTouch\" "
+             "propertyAccessControl=\"none\" useAutolayout=\"YES\" launchScreen=\"YES\" "
+             "useTraitCollections=\"YES\" useSafeAreas=\"YES\" colorMatched=\"YES\" "
+             "initialViewController=\"01J-lp-oVM\">\n"
+             "    <device id=\"retina6_12\" orientation=\"portrait\" appearance=\"light\"/>\n"
+             "    <dependencies>\n"
+             "        <plugIn identifier=\"com.apple.InterfaceBuilder.IBCocoaTouchPlugin\" "
+             "version=\"22504\"/>\n"
+             "        <capability name=\"Named colors\" minToolsVersion=\"9.0\"/>\n"
+             "        <capability name=\"documents saved in the Xcode 8 format\" "
+             "minToolsVersion=\"8.0\"/>\n"
+             "    </dependencies>\n"
+             "    <scenes>\n"
+             "        <scene sceneID=\"EHf-IW-A2E\">\n"
+             "            <objects>\n"
+             "                <viewController id=\"01J-lp-oVM\" sceneMemberID=\"viewController\">\n"
+             "                    <view key=\"view\" contentMode=\"scaleToFill\" id=\"%1\">\n"
+             "                        <rect key=\"frame\" x=\"0.0\" y=\"0.0\" width=\"%2\" "
+             "height=\"%3\"/>\n"
+             "                        <autoresizingMask key=\"autoresizingMask\" "
+             "widthSizable=\"YES\" heightSizable=\"YES\"/>\n"
+             "                        <subviews>\n"
+             "                            <imageView clipsSubviews=\"YES\" "
+             "userInteractionEnabled=\"NO\" contentMode=\"%4\" image=\"%5\" "
+             "translatesAutoresizingMaskIntoConstraints=\"NO\" id=\"%6\">\n"
+             "                                <rect key=\"frame\" %7/>\n"
+             "                            </imageView>\n"
+             "                        </subviews>\n"
+             "                        <color key=\"backgroundColor\" name=\"%8\"/>\n"
+             "                        <constraints>\n"
+             "%9"
+             "                        </constraints>\n"
+             "                    </view>\n"
+             "                </viewController>\n"
+             "                <placeholder placeholderIdentifier=\"IBFirstResponder\" "
+             "id=\"iYj-Kq-Ea1\" userLabel=\"First Responder\" sceneMemberID=\"firstResponder\"/>\n"
+             "            </objects>\n"
+             "            <point key=\"canvasLocation\" x=\"53\" y=\"375\"/>\n"
+             "        </scene>\n"
+             "    </scenes>\n"
+             "    <resources>\n"
+             "        <image name=\"%5\" width=\"%10\" height=\"%11\"/>\n"
+             "        <namedColor name=\"%8\">\n"
+             "            <color red=\"%12\" green=\"%13\" blue=\"%14\" alpha=\"1\" "
+             "colorSpace=\"custom\" customColorSpace=\"sRGB\"/>\n"
+             "        </namedColor>\n"
+             "    </resources>\n"
+             "</document>\n")
+      .arg(view)
+      .arg(kWidth)
+      .arg(kHeight)
+      .arg(cover ? QStringLiteral("scaleAspectFill") : QStringLiteral("center"),
+           XmlEscaped(imageName), image, frame, XmlEscaped(colorName), constraints)
+      .arg(imagePoints.width())
+      .arg(imagePoints.height())
+      .arg(component(color.red()), component(color.green()), component(color.blue()))
+      .toUtf8();
 }
 
 QByteArray AdaptiveIconXml(const QString& background, const QString& foreground,
@@ -132,19 +271,45 @@ QByteArray AdaptiveIconXml(const QString& background, const QString& foreground,
                          "xmlns:android=\"http://schemas.android.com/apk/res/android\">\n") +
           layer.arg(QStringLiteral("background"), XmlEscaped(background)) +
           layer.arg(QStringLiteral("foreground"), XmlEscaped(foreground)) +
-          layer.arg(QStringLiteral("monochrome"), XmlEscaped(monochrome)) +
+          (monochrome.isEmpty() ? QString()
+                                : layer.arg(QStringLiteral("monochrome"), XmlEscaped(monochrome))) +
           QStringLiteral("</adaptive-icon>\n"))
       .toUtf8();
 }
 
 QByteArray ColorResourceXml(const QString& name, const QColor& color) {
+  return ColorResourcesXml({{name, color}});
+}
+
+QByteArray ColorResourcesXml(const std::vector<std::pair<QString, QColor>>& colors) {
+  QString body;
+  for (const auto& [name, color] : colors)
+    body += QStringLiteral("    <color name=\"%1\">%2</color>\n")
+                .arg(XmlEscaped(name), AndroidColor(color));
+  return AndroidResources(body);
+}
+
+QByteArray CentredLayerListXml(const QString& color, const QString& picture) {
   return QStringLiteral(
              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-             "<resources>\n"
-             "    <color name=\"%1\">%2</color>\n"
-             "</resources>\n")
-      .arg(XmlEscaped(name), color.name(QColor::HexRgb).toUpper())
+             "<layer-list xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+             "    <item android:drawable=\"%1\" />\n"
+             "    <item>\n"
+             "        <bitmap android:gravity=\"center\" android:src=\"%2\" />\n"
+             "    </item>\n"
+             "</layer-list>\n")
+      .arg(XmlEscaped(color), XmlEscaped(picture))
       .toUtf8();
+}
+
+QByteArray ThemeXml(const QString& name, const QString& parent,
+                    const std::vector<std::pair<QString, QString>>& items) {
+  QString body = QStringLiteral("    <style name=\"%1\" parent=\"%2\">\n")
+                     .arg(XmlEscaped(name), XmlEscaped(parent));
+  for (const auto& [attribute, value] : items)
+    body += QStringLiteral("        <item name=\"%1\">%2</item>\n")
+                .arg(XmlEscaped(attribute), XmlEscaped(value));
+  return AndroidResources(body + QStringLiteral("    </style>\n"));
 }
 
 QByteArray ManifestIconsJson(const std::vector<TManifestIcon>& icons) {
@@ -157,4 +322,16 @@ QByteArray ManifestIconsJson(const std::vector<TManifestIcon>& icons) {
     list.append(entry);
   }
   return Json({{QStringLiteral("icons"), list}});
+}
+
+QByteArray StartupLinksHtml(const std::vector<TStartupLink>& links) {
+  QString html = QStringLiteral(
+      "<!-- Startup images of the app added to an iPhone or iPad home screen; paste into the\n"
+      "     page's <head>. iOS shows them only for a standalone app, which the meta tag asks "
+      "for. -->\n"
+      "<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">\n");
+  for (const TStartupLink& link : links)
+    html += QStringLiteral("<link rel=\"apple-touch-startup-image\" media=\"%1\" href=\"%2\">\n")
+                .arg(XmlEscaped(link.Media), XmlEscaped(link.Href));
+  return html.toUtf8();
 }

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QSize>
 #include <QString>
+#include <utility>
 #include <vector>
 
 // The small file formats of the icon sets: the two icon containers and the metadata files
@@ -30,16 +32,40 @@ struct TAppIconSlot {
   QString Points;    // "20", "83.5", "1024"
   int Scale = 1;     // 1, 2 or 3; the universal slot has none and gives 1
   QString FileName;
+  QString Appearance;  // "dark" or "tinted" for the universal slot's other looks; empty
 };
 // Contents.json of an .appiconset: every slot with its file, then the catalog's "info".
 QByteArray AppIconContentsJson(const std::vector<TAppIconSlot>& appSlots);
 
+// One picture of an asset catalog's image set.
+struct TImageSetEntry {
+  QString Idiom;  // "universal", "iphone", "ipad"
+  int Scale = 1;
+  QString FileName;
+  bool Dark = false;  // the dark appearance's
+};
+// Contents.json of an .imageset.
+QByteArray ImageSetContentsJson(const std::vector<TImageSetEntry>& entries);
+// Contents.json of a .colorset: the colour, and the one for the dark appearance.
+QByteArray ColorSetContentsJson(const QColor& light, const QColor& dark);
+// A launch storyboard: the image set's picture on the colour set's colour, centred at its own
+// size in points (Logo) or filling the screen, proportions kept (Cover).
+QByteArray LaunchStoryboard(const QString& imageName, QSize imagePoints, const QString& colorName,
+                            const QColor& color, bool cover);
+
 // mipmap-anydpi-v26/*.xml: the adaptive icon's layers by resource name ("@color/...",
-// "@mipmap/..."); the monochrome layer is what themed icons draw.
+// "@mipmap/..."); the monochrome layer is what themed icons draw, left out when empty.
 QByteArray AdaptiveIconXml(const QString& background, const QString& foreground,
                            const QString& monochrome);
 // values/*.xml holding one colour resource, written "#RRGGBB".
 QByteArray ColorResourceXml(const QString& name, const QColor& color);
+// values/*.xml holding colour resources, in the order given.
+QByteArray ColorResourcesXml(const std::vector<std::pair<QString, QColor>>& colors);
+// drawable/*.xml: a layer list of a colour and a picture centred on it at its own size.
+QByteArray CentredLayerListXml(const QString& color, const QString& picture);
+// values*/themes.xml holding one style: its name, parent and items (attribute, value).
+QByteArray ThemeXml(const QString& name, const QString& parent,
+                    const std::vector<std::pair<QString, QString>>& items);
 
 // One icon of a web app manifest's "icons" member.
 struct TManifestIcon {
@@ -49,3 +75,12 @@ struct TManifestIcon {
 };
 // A snippet holding the manifest's "icons" member, to be merged into the app's manifest.
 QByteArray ManifestIconsJson(const std::vector<TManifestIcon>& icons);
+
+// One startup image of a home-screen web app and the media query that picks it.
+struct TStartupLink {
+  QString Href;
+  QString Media;
+};
+// A snippet for a page's <head>: the meta tag that makes a home-screen app a standalone one
+// (without it iOS shows no startup image) and one link per image.
+QByteArray StartupLinksHtml(const std::vector<TStartupLink>& links);

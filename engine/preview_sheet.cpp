@@ -26,8 +26,29 @@ QFont Font(int pixels, bool bold) {
   return font;
 }
 
-QString SizeText(const QImage& picture) {
-  return QStringLiteral("%1 × %2").arg(picture.width()).arg(picture.height());
+constexpr int kCardSide = 64;  // a file without pictures
+constexpr int kCardPad = 6;
+const QColor kCard(0xFF, 0xFF, 0xFF);
+const QColor kCardEdge(0x99, 0x99, 0x99);
+
+QString SizeText(QSize size, bool reduced) {
+  const QString text = QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+  return reduced ? text + QStringLiteral(" (reduced)") : text;
+}
+
+// A card naming a file's kind by its suffix ("JSON", "XML"), for a file without pictures.
+QImage FileCard(const QString& label, const QFont& font) {
+  const QString kind = label.section(u'.', -1).toUpper();
+  const int width = std::max(kCardSide, QFontMetrics(font).horizontalAdvance(kind) + 2 * kCardPad);
+  QImage card(width, kCardSide, QImage::Format_ARGB32_Premultiplied);
+  card.fill(kCard);
+  QPainter painter(&card);
+  painter.setPen(kCardEdge);
+  painter.drawRect(0, 0, width - 1, kCardSide - 1);
+  painter.setFont(font);
+  painter.setPen(kText);
+  painter.drawText(QRect(0, 0, width, kCardSide), Qt::AlignCenter, kind);
+  return card;
 }
 
 struct TPlaced {
@@ -37,12 +58,21 @@ struct TPlaced {
 
 }  // namespace
 
-void TPreviewSheet::AddSection(const QString& title) {
-  FItems.push_back({title, QImage()});
+void TPreviewSheet::AddSection(const QString& title, int shownAtMost) {
+  FItems.push_back({TKind::Title, title, QImage(), QSize()});
+  FShownAtMost = shownAtMost;
 }
 
 void TPreviewSheet::Add(const QString& label, const QImage& picture) {
-  FItems.push_back({label, picture});
+  if (picture.isNull()) {
+    FItems.push_back({TKind::File, label, FileCard(label, Font(kLabelPx, true)), QSize()});
+    return;
+  }
+  QImage shown = picture;
+  if (FShownAtMost > 0 && std::max(picture.width(), picture.height()) > FShownAtMost)
+    shown =
+        picture.scaled(FShownAtMost, FShownAtMost, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  FItems.push_back({TKind::Picture, label, shown, picture.size()});
 }
 
 QImage TPreviewSheet::Render() const {
@@ -51,10 +81,14 @@ QImage TPreviewSheet::Render() const {
   const int labelHeight = 2 * labelMetrics.height();  // name, then size
   std::vector<int> cells;
   int widest = 0;
+  const auto sizeText = [](const TItem& item) {
+    return item.Kind == TKind::File ? QString()
+                                    : SizeText(item.Size, item.Size != item.Picture.size());
+  };
   for (const TItem& item : FItems) {
     cells.push_back(std::max({item.Picture.width(), labelMetrics.horizontalAdvance(item.Label),
-                              labelMetrics.horizontalAdvance(SizeText(item.Picture))}));
-    if (!item.Picture.isNull()) widest = std::max(widest, cells.back());
+                              labelMetrics.horizontalAdvance(sizeText(item))}));
+    if (item.Kind != TKind::Title) widest = std::max(widest, cells.back());
   }
 
   // Where each item goes at a sheet width: left to right, a new row when the next does not
@@ -69,7 +103,7 @@ QImage TPreviewSheet::Render() const {
     };
     for (size_t i = 0; i < FItems.size(); ++i) {
       const TItem& item = FItems[i];
-      if (item.Picture.isNull()) {
+      if (item.Kind == TKind::Title) {
         newRow();
         if (i > 0) y += kGap;
         at[i] = QPoint(x, y);
@@ -108,7 +142,7 @@ QImage TPreviewSheet::Render() const {
   painter.setPen(kText);
   for (size_t i = 0; i < FItems.size(); ++i) {
     const TItem& item = FItems[i];
-    if (item.Picture.isNull()) {
+    if (item.Kind == TKind::Title) {
       painter.setFont(titleFont);
       painter.drawText(at[i].x(), at[i].y() + titleMetrics.ascent(), item.Label);
       continue;
@@ -120,7 +154,7 @@ QImage TPreviewSheet::Render() const {
     painter.setFont(labelFont);
     const int textY = area.bottom() + 1 + kLabelGap + labelMetrics.ascent();
     painter.drawText(area.left(), textY, item.Label);
-    painter.drawText(area.left(), textY + labelMetrics.height(), SizeText(item.Picture));
+    painter.drawText(area.left(), textY + labelMetrics.height(), sizeText(item));
   }
   return sheet;
 }

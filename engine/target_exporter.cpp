@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <set>
 
 #include "engine/icon_converter.h"
 #include "engine/icon_files.h"
@@ -27,6 +28,15 @@ constexpr double kLegacyLayer = 108.0 / 72.0;   // a layer's side over the part 
 const double kMaskableSafe = 0.8 / std::sqrt(2.0);
 // A round icon keeps its inscribed circle; the square inside that circle.
 const double kRoundSafe = 1.0 / std::sqrt(2.0);
+// Android's launch icon shows the circle of 192 of its 288 dp.
+constexpr double kSplashCircle = 192.0 / 288.0;
+// A desktop tile: the rounded square of 824 of 1024 px, its corners' radius 22.5 % of its side.
+constexpr double kTile = 824.0 / 1024.0;
+constexpr double kTileRadius = 0.225;
+// The iOS launch logo's side in points, at which the web startup images show it too.
+constexpr int kLaunchLogoPoints = 192;
+// The side at which a source is looked at to tell whether it fills its square.
+constexpr int kShapeProbe = 192;
 
 QImage Blank(int size, const QColor& fill = Qt::transparent) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -68,6 +78,68 @@ int SafeSquare(int size, double fraction) {
   return std::max(side, 0);
 }
 
+// The picture's pixels in grey, by their lightness, their transparency kept. (Premultiplied
+// channels weigh the same as straight ones.)
+QImage Grey(const QImage& picture) {
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int g = qGray(row[x]);
+      row[x] = qRgba(g, g, g, qAlpha(row[x]));
+    }
+  }
+  return image;
+}
+
+// How far from the centre of a square picture its ink reaches: the farthest corner of any
+// pixel that is not fully transparent.
+double InkRadius(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const double cx = image.width() / 2.0, cy = image.height() / 2.0;
+  double farthest = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const double dy = std::max(std::abs(y - cy), std::abs(y + 1 - cy));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) == 0) continue;
+      const double dx = std::max(std::abs(x - cx), std::abs(x + 1 - cx));
+      farthest = std::max(farthest, dx * dx + dy * dy);
+    }
+  }
+  return std::sqrt(farthest);
+}
+
+// Whether a square picture is opaque along the middle half of each of its four sides: a
+// full-bleed square or rounded tile, whose shape alone is a filled square.
+bool OpaqueToItsEdges(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const int n = image.width(), last = n - 1;
+  for (int i = n / 4; i < n - n / 4; ++i)
+    for (const QPoint p : {QPoint(i, 0), QPoint(i, last), QPoint(0, i), QPoint(last, i)})
+      if (qAlpha(image.pixel(p)) < 255) return false;
+  return n > 0;
+}
+
+// Keeps only what lies inside the circle of `diameter` centred on the picture.
+void CutToCircle(QImage& image, double diameter) {
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::black);
+  QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter m(&mask);
+    m.setRenderHint(QPainter::Antialiasing);
+    m.setPen(Qt::NoPen);
+    m.setBrush(Qt::black);
+    m.drawEllipse(QPointF(image.width() / 2.0, image.height() / 2.0), diameter / 2, diameter / 2);
+  }
+  painter.drawImage(0, 0, mask);
+}
+
 QByteArray ReadWhole(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
@@ -84,23 +156,86 @@ void TTargetExporter::SetOutputDir(const QString& value) {
   FOutputDir = value;
 }
 
-QImage TTargetExporter::Fitted(int width, int height) {
-  if (const auto* bitmap = dynamic_cast<const TBitmap*>(FSource)) {
+const QString TTargetExporter::NoMonochromeNote = QStringLiteral(
+    "android: no themed-icon layer (ic_launcher_monochrome): the icon is opaque to its edges, "
+    "so its shape alone is a filled square; give a monochrome or foreground layer for one");
+
+TObject* TTargetExporter::ForegroundSource() const {
+  return FLayers.Foreground ? FLayers.Foreground : FSource;
+}
+
+TObject* TTargetExporter::SplashPicture(bool dark) const {
+  if (dark && FLayers.SplashDark) return FLayers.SplashDark;
+  return FLayers.Splash ? FLayers.Splash : ForegroundSource();
+}
+
+TObject* TTargetExporter::LaunchLogo(bool dark) const {
+  // A covering picture does not fit Android's circle: the launch icon is the app's glyph.
+  return FOptions.SplashFill == TSplashFill::Cover ? ForegroundSource() : SplashPicture(dark);
+}
+
+std::vector<TObject*> TTargetExporter::Sources() const {
+  std::vector<TObject*> all;
+  for (TObject* s : {FSource, FLayers.Foreground, FLayers.Background, FLayers.Monochrome,
+                     FLayers.Dark, FLayers.Tinted, FLayers.Splash, FLayers.SplashDark})
+    if (s && std::find(all.begin(), all.end(), s) == all.end()) all.push_back(s);
+  return all;
+}
+
+QImage TTargetExporter::Fitted(TObject* source, int width, int height) {
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
     // Every size from the full source, so that no size inherits another's blur.
     TBitmap fitted;
     fitted.SetImage(bitmap->Image());  // shares the source's pixels; Resize reads them
     fitted.Resize(width, height);
     return fitted.Image();
   }
-  auto& control = dynamic_cast<TControl&>(*FSource);
+  auto& control = dynamic_cast<TControl&>(*source);
   control.SetWidth(float(width));
   control.SetHeight(float(height));
   return control.MakeScreenshot()->Image();
 }
 
+QImage TTargetExporter::Covered(TObject* source, int width, int height) {
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(source))
+    return TIconConverter::ResizeAndCut(*bitmap, width, height)->Image();
+  auto& control = dynamic_cast<TControl&>(*source);
+  if (const auto natural = FNaturalSizes.find(&control); natural != FNaturalSizes.end()) {
+    control.SetWidth(float(natural->second.width()));
+    control.SetHeight(float(natural->second.height()));
+  }
+  return TIconConverter::ResizeAndCut(control, width, height)->Image();
+}
+
+QImage TTargetExporter::Overlay(QImage image, TObject* source, double fraction) {
+  // The source fitted into the centred square of `fraction` of the side, over `image`.
+  const int n = image.width();
+  const int side = SafeSquare(n, fraction);
+  if (side > 0)
+    QPainter(&image).drawImage((n - side) / 2, (n - side) / 2, Fitted(source, side, side));
+  return image;
+}
+
+QImage TTargetExporter::LogoInCircle(TObject* source, int side, int circle) {
+  // Fitted into the circle's square first; a logo whose ink reaches past the circle (a
+  // square's corners do) is made smaller until it does not.
+  QImage logo = Fitted(source, circle, circle);
+  const double reach = InkRadius(logo);
+  if (reach > circle / 2.0) {
+    int fitted = int(std::floor(circle * (circle / 2.0) / reach));
+    if ((side - fitted) % 2 != 0) --fitted;
+    logo = Fitted(source, std::max(fitted, 1), std::max(fitted, 1));
+  }
+  QImage image = Blank(side);
+  QPainter(&image).drawImage((side - logo.width()) / 2, (side - logo.height()) / 2, logo);
+  // What rounding at this size still leaves outside the circle goes.
+  CutToCircle(image, circle);
+  return image;
+}
+
 QImage TTargetExporter::BackgroundLayer(int size) {
-  if (!FBackgroundSource) return Blank(size, FOptions.Background);
-  QImage layer = TIconConverter::ResizeAndCut(*FBackgroundSource, size, size)->Image();
+  if (!FLayers.Background) return Blank(size, FOptions.Background);
+  const QImage layer = Covered(FLayers.Background, size, size);
   // The layer is shown as it is, so it is made opaque over the background colour.
   QImage opaque = Blank(size, FOptions.Background);
   QPainter(&opaque).drawImage(0, 0, layer);
@@ -113,8 +248,13 @@ QImage TTargetExporter::ShownBackground(int size) {
   return BackgroundLayer(layer).copy((layer - size) / 2, (layer - size) / 2, size, size);
 }
 
+bool TTargetExporter::WritesMonochrome() {
+  if (FLayers.Monochrome || FLayers.Foreground) return true;
+  return !OpaqueToItsEdges(Picture({kShapeProbe, TIconLook::Plain, {}}));
+}
+
 QImage TTargetExporter::Picture(const TIconPicture& picture) {
-  const auto key = std::pair{picture.Size, picture.Look};
+  const TPictureKey key = Key(picture);
   std::promise<QImage> making;
   {
     std::unique_lock lock(FMadeLock);
@@ -135,45 +275,61 @@ QImage TTargetExporter::Picture(const TIconPicture& picture) {
   }
 }
 
+std::optional<TIconPicture> TTargetExporter::Base(const TIconPicture& picture) const {
+  const int n = picture.Size;
+  switch (picture.Look) {
+    case TIconLook::Opaque:
+      return TIconPicture{n, TIconLook::Plain, {}};
+    case TIconLook::Monochrome:
+      if (!FLayers.Monochrome) return TIconPicture{n, TIconLook::Foreground, {}};
+      break;
+    case TIconLook::Tile:
+      return TIconPicture{SafeSquare(n, kTile), TIconLook::Legacy, {}};
+    case TIconLook::Startup:
+      if (FOptions.SplashFill == TSplashFill::Logo) {
+        // Without a dark logo of its own, the dark images show the light one, made once.
+        TIconPicture logo{kLaunchLogoPoints * picture.Scale, TIconLook::SplashImage, {}};
+        logo.Dark = picture.Dark && FLayers.SplashDark;
+        return logo;
+      }
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+
 QImage TTargetExporter::Make(const TIconPicture& picture) {
   const int n = picture.Size;
-  // The source fitted into the centred square `side`, over `image`.
-  const auto overlay = [this, n](QImage image, double fraction) {
-    const int side = SafeSquare(n, fraction);
-    if (side > 0) QPainter(&image).drawImage((n - side) / 2, (n - side) / 2, Fitted(side, side));
-    return image;
-  };
+  const bool dark = picture.Dark;
   QImage image;
   switch (picture.Look) {
     case TIconLook::Plain:
-      image = Fitted(n, n);
+      image = Fitted(FSource, n, n);
       break;
     case TIconLook::Opaque:
       image = Blank(n, FOptions.Background);
-      QPainter(&image).drawImage(0, 0, Picture({n, TIconLook::Plain, {}}));
+      QPainter(&image).drawImage(0, 0, Picture(*Base(picture)));
       break;
     case TIconLook::Foreground:
-      image = overlay(Blank(n), kAdaptiveSafe);
+      image = Overlay(Blank(n), ForegroundSource(), kAdaptiveSafe);
       break;
     case TIconLook::Background:
       image = BackgroundLayer(n);
       break;
     case TIconLook::Monochrome: {
-      image = Picture({n, TIconLook::Foreground, {}}).copy();
+      image = FLayers.Monochrome ? Overlay(Blank(n), FLayers.Monochrome, kAdaptiveSafe)
+                                 : Picture(*Base(picture)).copy();
       QPainter painter(&image);
       painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
       painter.fillRect(image.rect(), Qt::white);
       break;
     }
-    case TIconLook::Legacy: {
-      // The middle of a full layer, as the launcher's viewport shows it.
-      const int layer = Round(n * kLegacyLayer);
-      image =
-          overlay(BackgroundLayer(layer).copy((layer - n) / 2, (layer - n) / 2, n, n), kLegacySafe);
+    case TIconLook::Legacy:
+      image = Overlay(ShownBackground(n), ForegroundSource(), kLegacySafe);
       break;
-    }
     case TIconLook::LegacyRound: {
-      const QImage disc = overlay(ShownBackground(n), kRoundSafe);
+      const QImage disc = Overlay(ShownBackground(n), ForegroundSource(), kRoundSafe);
       image = Blank(n);
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing);
@@ -183,15 +339,64 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       break;
     }
     case TIconLook::Maskable:
-      image = overlay(Blank(n, FOptions.Background), kMaskableSafe);
+      image = Overlay(BackgroundLayer(n), ForegroundSource(), kMaskableSafe);
       break;
+    case TIconLook::Dark:
+      // The glyph where the launcher's icon has it, on nothing.
+      image = FLayers.Dark ? Fitted(FLayers.Dark, n, n)
+                           : Overlay(Blank(n), ForegroundSource(), kLegacySafe);
+      break;
+    case TIconLook::Tinted:
+      image = Grey(FLayers.Tinted ? Fitted(FLayers.Tinted, n, n)
+                                  : Overlay(Blank(n), ForegroundSource(), kLegacySafe));
+      break;
+    case TIconLook::Tile: {
+      const QImage tile = Picture(*Base(picture));
+      const int side = tile.width();
+      image = Blank(n);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrushOrigin((n - side) / 2, (n - side) / 2);
+      painter.setBrush(tile);
+      painter.drawRoundedRect(QRectF((n - side) / 2, (n - side) / 2, side, side),
+                              side * kTileRadius, side * kTileRadius);
+      break;
+    }
+    case TIconLook::SplashIcon:
+      image = LogoInCircle(LaunchLogo(dark), n, SafeSquare(n, kSplashCircle));
+      break;
+    case TIconLook::SplashImage:
+      image = FOptions.SplashFill == TSplashFill::Cover ? Covered(SplashPicture(dark), n, n)
+                                                        : LogoInCircle(LaunchLogo(dark), n, n);
+      break;
+    case TIconLook::Startup: {
+      const int h = picture.Rows();
+      image = QImage(n, h, QImage::Format_ARGB32_Premultiplied);
+      image.fill(dark ? FOptions.SplashDarkBackground : FOptions.SplashBackground);
+      QPainter painter(&image);
+      if (FOptions.SplashFill == TSplashFill::Cover) {
+        painter.drawImage(0, 0, Covered(SplashPicture(dark), n, h));
+      } else {
+        const QImage shown = Picture(*Base(picture));
+        painter.drawImage((n - shown.width()) / 2, (h - shown.height()) / 2, shown);
+      }
+      break;
+    }
   }
   return image;
 }
 
+TTargetExporter::TPictureKey TTargetExporter::Key(const TIconPicture& picture) {
+  return {picture.Size, picture.Height, picture.Look, picture.Dark, picture.Scale};
+}
+
 std::vector<QImage> TTargetExporter::Pictures(const TPlannedFile& file) {
+  // A picture that only this file shows is made for it and let go with it; one that other
+  // files show too is kept for them.
   std::vector<QImage> pictures;
-  for (const TIconPicture& p : file.Pictures) pictures.push_back(Picture(p));
+  for (const TIconPicture& p : file.Pictures)
+    pictures.push_back(FShared.count(Key(p)) ? Picture(p) : Make(p));
   return pictures;
 }
 
@@ -227,43 +432,81 @@ QByteArray TTargetExporter::Encoded(const TPlannedFile& file, const std::vector<
 }
 
 void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
-  auto* control = dynamic_cast<TControl*>(FSource);
-  if (FOutputDir.isEmpty() || (!dynamic_cast<const TBitmap*>(FSource) && !control)) {
+  const std::vector<TObject*> sources = Sources();
+  std::vector<TControl*> controls;
+  TObject* unknown = nullptr;
+  for (TObject* source : sources) {
+    if (auto* control = dynamic_cast<TControl*>(source))
+      controls.push_back(control);
+    else if (!dynamic_cast<const TBitmap*>(source))
+      unknown = source;
+  }
+  if (FOutputDir.isEmpty() || !FSource || unknown) {
     // The converter's own tests and messages: no folder given, or a source of the wrong kind.
     TIconConverter check;
+    check.SetSource(unknown);
     if (!FOutputDir.isEmpty()) check.SetOutputDir(FOutputDir);
     check.SetOutputResolutions({{1, 1}});
     check.Export();
   }
-  TTargetOptions options = FOptions;
-  options.BackgroundPicture = FBackgroundSource != nullptr;
-  const std::vector<TPlannedFile> plan = PlanTarget(target, options);
   const QString root = subFolder.isEmpty() ? FOutputDir : PathCombine(FOutputDir, subFolder);
 
   // A control is drawn on this thread alone, so its pictures are made here, one by one; a
   // bitmap's are resampled on the workers beside the encoding. Either way the files are
   // encoded on all cores at once and written in plan order.
-  TControlRestore restore(control);
+  std::vector<std::unique_ptr<TControlRestore>> restores;
   FMade.clear();
+  FNaturalSizes.clear();
+  FShared.clear();
+  for (TControl* control : controls) {
+    FNaturalSizes[control] = QSizeF(control->Width(), control->Height());
+    restores.push_back(std::make_unique<TControlRestore>(control));
+  }
+  const bool drawn = !controls.empty();
   // The pictures made for this target are let go on every path, failures included.
   const struct TForget {
-    decltype(FMade)& Made;
-    ~TForget() { Made.clear(); }
-  } forget{FMade};
+    TTargetExporter& Exporter;
+    ~TForget() {
+      Exporter.FMade.clear();
+      Exporter.FNaturalSizes.clear();
+      Exporter.FShared.clear();
+    }
+  } forget{*this};
+
+  TTargetOptions options = FOptions;
+  options.BackgroundPicture = FLayers.Background != nullptr;
+  options.ForegroundLayer = FLayers.Foreground != nullptr;
+  options.IosDark = FLayers.Dark || FLayers.Foreground;
+  options.IosTinted = FLayers.Tinted || FLayers.Foreground;
+  options.SplashDarkPicture = FLayers.SplashDark != nullptr;
+  options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
+  if (!options.Monochrome && OnNote) OnNote(NoMonochromeNote);
+  const std::vector<TPlannedFile> plan = PlanTarget(target, options);
+  std::set<TPictureKey> seen;
+  const auto use = [&](const TIconPicture& p) {
+    if (!seen.insert(Key(p)).second) FShared.insert(Key(p));
+  };
+  for (const TPlannedFile& file : plan)
+    for (const TIconPicture& p : file.Pictures) {
+      use(p);
+      if (const std::optional<TIconPicture> base = Base(p)) use(*base);
+    }
+
   TOrderedWriter::Run([&](TOrderedWriter& writer) {
     for (const TPlannedFile& file : plan) {
       const QString path = PathCombine(root, file.Path);
       auto pictures = std::make_shared<std::vector<QImage>>();
-      if (control) *pictures = Pictures(file);
+      if (drawn) *pictures = Pictures(file);
       qint64 pixels = 0;
-      for (const TIconPicture& p : file.Pictures) pixels += qint64(p.Size) * p.Size;
-      const auto encode = [this, &file, pictures, path, made = control != nullptr] {
-        if (!made) *pictures = Pictures(file);
+      for (const TIconPicture& p : file.Pictures) pixels += qint64(p.Width()) * p.Rows();
+      const auto encode = [this, &file, pictures, path, drawn] {
+        if (!drawn) *pictures = Pictures(file);
         QDir().mkpath(QFileInfo(path).absolutePath());
         return Encoded(file, *pictures);
       };
       const auto written = [this, &file, pictures, path] {
         if (OnFileWritten) OnFileWritten(path);
+        if (OnPicture && pictures->empty()) OnPicture(file.Path, QImage());
         if (OnPicture)
           for (const QImage& picture : *pictures) OnPicture(file.Path, picture);
       };

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <functional>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -13,9 +17,23 @@
 
 class TObject;
 class TBitmap;
+class TControl;
+
+// The layers of an icon beyond its source, each a TBitmap or a TControl, not owned, and
+// optional: what is missing falls back to the source.
+struct TIconLayers {
+  TObject* Foreground = nullptr;  // the adaptive icon's foreground, the glyph of the others
+  TObject* Background = nullptr;  // a picture behind the foreground instead of the colour
+  TObject* Monochrome = nullptr;  // the themed icon's shape (else the foreground's)
+  TObject* Dark = nullptr;        // the iOS dark icon (else the foreground on transparency)
+  TObject* Tinted = nullptr;      // the iOS tinted icon (else the foreground in grey)
+  TObject* Splash = nullptr;      // the launch screens' logo or picture (else the foreground)
+  TObject* SplashDark = nullptr;  // the same for the dark appearance (else the light one)
+};
 
 // Writes the files that PlanTarget lists for a target, from one source picture (a TBitmap,
-// resampled from the full source for every size, or a TControl, rendered afresh at each).
+// resampled from the full source for every size, or a TControl, rendered afresh at each) and
+// the layers given beside it.
 // A control's pictures are made on the calling thread, a bitmap's on the workers; the files
 // are encoded on all cores and written in plan order, each safely beside its target and renamed
 // over it; a failure ends the run at that file and leaves the files before it.
@@ -27,8 +45,13 @@ class TTargetExporter {
     FMade.clear();
   }
   // The adaptive icon's background picture; none (the default) uses the background colour.
-  void SetBackgroundSource(const TBitmap* picture) {  // not owned
-    FBackgroundSource = picture;
+  void SetBackgroundSource(TObject* picture) {  // not owned
+    FLayers.Background = picture;
+    FMade.clear();
+  }
+  const TIconLayers& Layers() const { return FLayers; }
+  void SetLayers(const TIconLayers& layers) {
+    FLayers = layers;
     FMade.clear();
   }
   const TTargetOptions& Options() const { return FOptions; }
@@ -45,30 +68,57 @@ class TTargetExporter {
   // is written. A control source gets its alignment and size back on every path.
   void Export(TExportTarget target, const QString& subFolder = {});
 
+  // Whether Android gets a themed-icon layer: always from a monochrome or foreground layer;
+  // from the source alone only when its shape is not a filled square, which is what the
+  // launcher would show of a source that is opaque to its edges.
+  bool WritesMonochrome();
+  // Said through OnNote when the Android set is written without its themed-icon layer.
+  static const QString NoMonochromeNote;
+
   // Called with each file's path once it is complete on disk, in plan order.
   std::function<void(const QString& fileName)> OnFileWritten;
   // Called with each picture written, labelled with its file's path relative to the target's
-  // folder, in the order written; a container's entries come one by one.
+  // folder, in the order written; a container's entries come one by one, and a file without
+  // pictures (metadata) comes once with a null picture.
   std::function<void(const QString& label, const QImage& picture)> OnPicture;
+  // Called with what an export fell back to, before its first file is written.
+  std::function<void(const QString& note)> OnNote;
 
   // The picture of one look at one size, as the files get it (exposed for tests).
   QImage Picture(const TIconPicture& picture);
 
  private:
   QImage Make(const TIconPicture& picture);
-  QImage Fitted(int width, int height);
+  // The picture a look is made from, which files of its own may show too.
+  std::optional<TIconPicture> Base(const TIconPicture& picture) const;
+  QImage Fitted(TObject* source, int width, int height);
+  QImage Covered(TObject* source, int width, int height);
+  QImage Overlay(QImage image, TObject* source, double fraction);
+  QImage LogoInCircle(TObject* source, int side, int circle);
   QImage BackgroundLayer(int size);
   QImage ShownBackground(int size);
+  TObject* ForegroundSource() const;
+  TObject* SplashPicture(bool dark) const;
+  TObject* LaunchLogo(bool dark) const;
+  std::vector<TObject*> Sources() const;
   std::vector<QImage> Pictures(const TPlannedFile& file);
   static QByteArray Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures);
 
   TObject* FSource = nullptr;
-  const TBitmap* FBackgroundSource = nullptr;
+  TIconLayers FLayers;
   TTargetOptions FOptions;
   QString FOutputDir;
-  // Pictures made from the present source and options, by size and look: a picture that two
-  // files share is made once, also when two workers ask for it at once. Emptied whenever
-  // either changes, and after each Export.
-  std::map<std::pair<int, TIconLook>, std::shared_future<QImage>> FMade;
+  // Each control source's size as the export found it: a picture cut to cover starts from its
+  // own proportions, not those of the last size drawn.
+  std::map<const TControl*, QSizeF> FNaturalSizes;
+  // Pictures made from the present sources and options, by size, look and appearance: a
+  // picture that two files share is made once, also when two workers ask for it at once.
+  // Emptied whenever either changes, and after each Export.
+  using TPictureKey = std::tuple<int, int, TIconLook, bool, int>;
+  static TPictureKey Key(const TIconPicture& picture);
+  std::map<TPictureKey, std::shared_future<QImage>> FMade;
+  // The pictures that more than one file of the present export shows; the others are not kept
+  // once written (a launch set's full-screen pictures would otherwise all be held at once).
+  std::set<TPictureKey> FShared;
   std::mutex FMadeLock;
 };

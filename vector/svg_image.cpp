@@ -12,14 +12,13 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "platform/core/exception.h"
@@ -29,6 +28,7 @@
 struct TSvgImage::TDocument {
   RsvgHandle* Handle = nullptr;
   QSizeF Natural;
+  QString Name;  // the file, as messages name it
 
   TDocument() = default;
   TDocument(const TDocument&) = delete;
@@ -75,44 +75,127 @@ qint64 NumbersIn(QStringView text) {
   return count;
 }
 
-// Whether the font sizes that a value sets (a font-size or font attribute, or the font
-// declarations of a style) stay below the size at which the renderer's text layout gives up by
-// ending the process.
-bool FontSizesSane(QStringView value, bool declarations) {
-  constexpr double kMaxFontSize = 1e5;
+// The numbers in a text, in order.
+std::vector<double> NumbersOf(QStringView text) {
+  static const QRegularExpression number(
+      QStringLiteral("[-+]?(?:[0-9]*\\.?[0-9]+)(?:[eE][-+]?[0-9]+)?"));
+  std::vector<double> numbers;
+  for (auto m = number.globalMatch(text.toString()); m.hasNext();)
+    numbers.push_back(m.next().captured().toDouble());
+  return numbers;
+}
+
+// The largest font size that a value sets (a font-size or font attribute, or the font
+// declarations of a style), 0 when none.
+double LargestFontSize(QStringView value, bool declarations) {
   auto largest = [](QStringView text) {
     double most = 0;
-    static const QRegularExpression number(QStringLiteral("[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?"));
-    for (auto m = number.globalMatch(text.toString()); m.hasNext();)
-      most = std::max(most, m.next().captured().toDouble());
+    for (double n : NumbersOf(text)) most = std::max(most, std::abs(n));
     return most;
   };
-  if (!declarations) return largest(value) <= kMaxFontSize;
+  if (!declarations) return largest(value);
+  double most = 0;
   for (qsizetype at = value.indexOf(u"font"); at >= 0; at = value.indexOf(u"font", at + 4)) {
     qsizetype end = at;
     while (end < value.size() && value[end] != u';' && value[end] != u'}') ++end;
-    if (largest(value.mid(at, end - at)) > kMaxFontSize) return false;
+    most = std::max(most, largest(value.mid(at, end - at)));
   }
-  return true;
+  return most;
 }
 
-// The document's structure, walked before the renderer sees it: its nesting depth and the
-// number of elements that drawing it would visit, each reference (<use>, or a url(#id) of a
-// fill, mask, clip, filter or marker) counted with everything it brings in. False when a bound
-// is passed or the text is no well-formed XML.
-bool StructureWithinBounds(const QByteArray& text) {
-  QXmlStreamReader reader(text);
-  reader.setNamespaceProcessing(false);  // prefixes left undeclared by editors are no concern
+// Whether a presentation property with this value makes the renderer draw the element into a
+// layer of its own.
+bool MakesLayer(QStringView name, QStringView value) {
+  value = value.trimmed();
+  if (name == u"opacity") {
+    bool ok = false;
+    const double opacity =
+        value.endsWith(u'%') ? value.chopped(1).toDouble(&ok) / 100 : value.toDouble(&ok);
+    return ok && opacity < 1;
+  }
+  if (name == u"filter" || name == u"mask" || name == u"clip-path") return value.contains(u"url(");
+  if (name == u"mix-blend-mode") return !value.isEmpty() && value != u"normal";
+  if (name == u"isolation") return value == u"isolate";
+  return false;
+}
+
+// Whether declarations ("name: value; ...") make a layer.
+bool DeclarationsMakeLayer(QStringView declarations) {
+  for (QStringView declaration : declarations.split(u';')) {
+    const qsizetype colon = declaration.indexOf(u':');
+    if (colon > 0 &&
+        MakesLayer(declaration.left(colon).trimmed(), declaration.mid(colon + 1).trimmed()))
+      return true;
+  }
+  return false;
+}
+
+// Elements that are drawn only where something refers to them, never as a child.
+bool DrawnByReferenceOnly(QStringView name) {
+  for (QStringView kind : {u"defs", u"symbol", u"mask", u"clipPath", u"pattern", u"marker",
+                           u"filter", u"linearGradient", u"radialGradient"})
+    if (name == kind) return true;
+  return false;
+}
+
+// What drawing a part of the document costs, counted from the document alone.
+struct TCost {
+  qint64 Instances = 0;  // elements visited
+  qint64 Layers = 0;     // layers made
+  double Passes = 0;     // filter work, in passes over the whole picture
+  int Live = 0;          // layers and filter results held at once
+
+  void Add(const TCost& other, qint64 times = 1) {
+    const qint64 over = TSvgImage::MaxInstances + 1;
+    Instances = std::min(over, Instances + other.Instances * std::min(times, over));
+    Layers = std::min(TSvgImage::MaxLayers + 1, Layers + other.Layers * std::min(times, over));
+    Passes = std::min(TSvgImage::MaxFilterPasses * 2, Passes + other.Passes * double(times));
+  }
+};
+
+// The document's structure, read before the renderer sees it: every element, what it refers
+// to (<use>, or a url(#id) of a fill, mask, clip, filter or marker) and what it costs by
+// itself.
+class TStructure {
+ public:
+  // Reads the text; the reason why it is refused, or an empty text.
+  QString Read(const QByteArray& text);
+  // What drawing the whole document costs with this many device pixels per unit; the reason
+  // why that passes a bound, or an empty text.
+  QString Costs(double scale) const;
+
+ private:
   struct TNode {
+    QString Name;
     bool Marker = false;
+    bool Layer = false;
+    bool Drawn = true;         // drawn as a child of its parent
+    bool NamedResult = false;  // a filter primitive whose result is kept by name
     QString Id;
+    QStringList Classes;
     QStringList Targets;  // ids that this element refers to
     std::vector<int> Children;
+    QHash<QString, QString> Numbers;  // the attributes that filter costs depend on
   };
-  std::vector<TNode> nodes;
+  TCost Own(const TNode& node, double scale) const;
+
+  std::vector<TNode> FNodes;
+  QHash<QString, int> FIds;
+  qint64 FVertices = 0;             // points of every outline, where markers may be drawn
+  QSet<QString> FLayerClasses;      // classes that a style sheet draws as layers
+  bool FEveryElementLayer = false;  // a style sheet draws elements of a kind as layers
+};
+
+QString TStructure::Read(const QByteArray& text) {
+  QXmlStreamReader reader(text);
+  reader.setNamespaceProcessing(false);  // prefixes left undeclared by editors are no concern
   std::vector<int> open;
-  QHash<QString, int> ids;
-  qint64 vertices = 0;  // points of every outline, where markers may be drawn
+  QString styleSheets;
+  const auto fontTooLarge = [](double size) {
+    return QStringLiteral("a font size of %1 passes the bound of %2 (MaxFontSize)")
+        .arg(size)
+        .arg(TSvgImage::MaxFontSize);
+  };
   auto referenced = [](QStringView value, QStringList& targets) {
     if (value.startsWith(u'#')) {
       targets << value.mid(1).toString();
@@ -130,71 +213,204 @@ bool StructureWithinBounds(const QByteArray& text) {
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
     if (token == QXmlStreamReader::StartElement) {
-      if (int(open.size()) >= TSvgImage::MaxDepth) return false;
-      if (qint64(nodes.size()) >= TSvgImage::MaxInstances) return false;
+      if (int(open.size()) >= TSvgImage::MaxDepth)
+        return QStringLiteral("elements nest deeper than the bound of %1 (MaxDepth)")
+            .arg(TSvgImage::MaxDepth);
+      if (qint64(FNodes.size()) >= TSvgImage::MaxInstances)
+        return QStringLiteral("it has more elements than the bound of %1 (MaxInstances)")
+            .arg(TSvgImage::MaxInstances);
       TNode node;
-      node.Marker = reader.qualifiedName() == u"marker";
+      node.Name = reader.qualifiedName().toString();
+      node.Marker = node.Name == u"marker";
+      node.Layer = node.Name == u"mask" || node.Name == u"pattern";
+      node.Drawn = !DrawnByReferenceOnly(node.Name);
       for (const QXmlStreamAttribute& a : reader.attributes()) {
         const QStringView name = a.qualifiedName();
+        const QStringView value = a.value();
         if (name == u"d" || name == u"points")
-          vertices = std::min<qint64>(vertices + NumbersIn(a.value()), TSvgImage::MaxInstances);
+          FVertices = std::min<qint64>(FVertices + NumbersIn(value), TSvgImage::MaxInstances);
         const bool font = name == u"font-size" || name == u"font";
-        if ((font || name == u"style") && !FontSizesSane(a.value(), !font)) return false;
+        if (font || name == u"style")
+          if (const double size = LargestFontSize(value, !font); size > TSvgImage::MaxFontSize)
+            return fontTooLarge(size);
+        if (name == u"style" ? DeclarationsMakeLayer(value) : MakesLayer(name, value))
+          node.Layer = true;
         if (name == u"id")
-          node.Id = a.value().toString();
-        else if (name == u"href" || name.endsWith(u":href") || a.value().contains(u"url("))
-          referenced(a.value(), node.Targets);
+          node.Id = value.toString();
+        else if (name == u"class")
+          node.Classes = value.toString().split(u' ', Qt::SkipEmptyParts);
+        else if (name == u"result")
+          node.NamedResult = true;
+        else if (name == u"href" || name.endsWith(u":href") || value.contains(u"url("))
+          referenced(value, node.Targets);
+        if (name == u"stdDeviation" || name == u"radius" || name == u"order" ||
+            name == u"numOctaves")
+          node.Numbers.insert(name.toString(), value.toString());
       }
-      const int index = int(nodes.size());
-      if (!node.Id.isEmpty() && !ids.contains(node.Id)) ids.insert(node.Id, index);
-      if (!open.empty()) nodes[size_t(open.back())].Children.push_back(index);
-      nodes.push_back(std::move(node));
+      const int index = int(FNodes.size());
+      if (!node.Id.isEmpty() && !FIds.contains(node.Id)) FIds.insert(node.Id, index);
+      if (!open.empty()) FNodes[size_t(open.back())].Children.push_back(index);
+      FNodes.push_back(std::move(node));
       open.push_back(index);
     } else if (token == QXmlStreamReader::EndElement) {
       open.pop_back();
     } else if (token == QXmlStreamReader::Characters && !open.empty()) {
-      if (!FontSizesSane(reader.text(), true)) return false;  // a style sheet, or text
+      // A style sheet, or text.
+      if (const double size = LargestFontSize(reader.text(), true); size > TSvgImage::MaxFontSize)
+        return fontTooLarge(size);
+      if (FNodes[size_t(open.back())].Name == u"style") styleSheets += reader.text();
     }
   }
-  if (reader.hasError() || nodes.empty()) return false;
+  if (reader.hasError())
+    return QStringLiteral("malformed SVG at line %1, column %2: %3")
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber())
+        .arg(reader.errorString());
+  if (FNodes.empty()) return QStringLiteral("it holds no element");
 
-  // Elements visited when each node is drawn: itself, its children and what it refers to,
-  // saturating just past the bound. Walked without recursion, since references may chain; a
-  // reference back into the chain being counted adds nothing (the renderer draws it as absent).
-  const qint64 over = TSvgImage::MaxInstances + 1;
-  std::vector<qint64> cost(nodes.size(), -1);
-  std::vector<std::vector<int>> deps(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    deps[i] = nodes[i].Children;
-    for (const QString& target : nodes[i].Targets)
-      if (const auto found = ids.constFind(target); found != ids.cend()) deps[i].push_back(*found);
+  // Rules of the style sheets that draw elements as layers: those that name only classes mark
+  // the classes, any other marks every element.
+  for (QStringView rule : QStringView(styleSheets).split(u'}')) {
+    const qsizetype brace = rule.indexOf(u'{');
+    if (brace < 0 || !DeclarationsMakeLayer(rule.mid(brace + 1))) continue;
+    static const QRegularExpression onlyClasses(
+        QStringLiteral("^\\s*\\.[-\\w]+(\\s*,\\s*\\.[-\\w]+)*\\s*$"));
+    const QString selectors = rule.left(brace).toString();
+    if (!onlyClasses.match(selectors).hasMatch()) {
+      FEveryElementLayer = true;
+      continue;
+    }
+    for (const QString& selector : selectors.split(u','))
+      FLayerClasses.insert(selector.trimmed().mid(1));
   }
-  std::vector<char> state(nodes.size(), 0);  // 0 not seen, 1 being counted, 2 counted
+  return {};
+}
+
+// What an element costs by itself, without its children and what it refers to.
+TCost TStructure::Own(const TNode& node, double scale) const {
+  TCost cost;
+  cost.Instances = 1;
+  bool layer = node.Layer || (FEveryElementLayer && node.Drawn);
+  for (const QString& c : node.Classes) layer = layer || FLayerClasses.contains(c);
+  cost.Layers = layer ? 1 : 0;
+  cost.Live = cost.Layers + (node.NamedResult ? 1 : 0);
+  if (!node.Name.startsWith(u"fe")) return cost;
+
+  // A filter primitive: passes over the picture, by its kind.
+  const auto numbers = [&](const char* name, double fallback) {
+    std::vector<double> values = NumbersOf(node.Numbers.value(QLatin1String(name)));
+    if (values.empty()) values.push_back(fallback);
+    if (values.size() < 2) values.push_back(values[0]);
+    return std::pair(std::abs(values[0]), std::abs(values[1]));
+  };
+  // A kernel's cells along one side, at most the picture's side.
+  const auto cells = [&](double radius) {
+    return std::min(2 * radius * scale + 1, double(TSvgImage::ReferenceSide) * 2 + 1);
+  };
+  if (node.Name == u"feGaussianBlur" || node.Name == u"feDropShadow") {
+    // Three box blurs each way; a small deviation is a true kernel instead, of three
+    // deviations each side.
+    const auto [x, y] = numbers("stdDeviation", 0);
+    const double deviation = std::max(x, y) * scale;
+    cost.Passes = deviation < 2 ? 2 * cells(3 * std::max(x, y)) : 6;
+  } else if (node.Name == u"feMorphology") {
+    const auto [x, y] = numbers("radius", 0);
+    cost.Passes = cells(x) * cells(y);
+  } else if (node.Name == u"feConvolveMatrix") {
+    const auto [x, y] = numbers("order", 3);
+    cost.Passes = x * y;
+  } else if (node.Name == u"feTurbulence") {
+    cost.Passes = std::max(1.0, numbers("numOctaves", 1).first);
+  } else if (node.Name == u"feDiffuseLighting" || node.Name == u"feSpecularLighting") {
+    cost.Passes = 4;
+  } else {
+    cost.Passes = 1;
+  }
+  return cost;
+}
+
+QString TStructure::Costs(double scale) const {
+  // What drawing each element costs: itself, its drawn children and what it refers to. Walked
+  // without recursion, since references may chain; a reference back into the chain being
+  // counted adds nothing (the renderer draws it as absent).
+  const size_t count = FNodes.size();
+  std::vector<TCost> cost(count);
+  std::vector<std::vector<std::pair<int, bool>>> deps(count);  // and whether it is drawn there
+  for (size_t i = 0; i < count; ++i) {
+    for (int child : FNodes[i].Children) deps[i].emplace_back(child, FNodes[size_t(child)].Drawn);
+    for (const QString& target : FNodes[i].Targets)
+      if (const auto found = FIds.constFind(target); found != FIds.cend())
+        deps[i].emplace_back(*found, true);
+  }
+  std::vector<char> state(count, 0);  // 0 not seen, 1 being counted, 2 counted
   std::vector<std::pair<int, size_t>> stack{{0, 0}};
   state[0] = 1;
   while (!stack.empty()) {
     auto& [node, next] = stack.back();
     if (next < deps[size_t(node)].size()) {
-      const int dep = deps[size_t(node)][next++];
+      const int dep = deps[size_t(node)][next++].first;
       if (state[size_t(dep)] == 0) {
         state[size_t(dep)] = 1;
         stack.emplace_back(dep, 0);
       }
       continue;
     }
-    qint64 total = 1;
-    for (int dep : deps[size_t(node)])
-      if (state[size_t(dep)] == 2) total = std::min(over, total + cost[size_t(dep)]);
+    TCost total = Own(FNodes[size_t(node)], scale);
+    int live = 0;
+    for (const auto& [dep, drawn] : deps[size_t(node)]) {
+      if (state[size_t(dep)] != 2) continue;
+      const TCost& c = cost[size_t(dep)];
+      if (drawn) {
+        total.Add(c);
+        live = std::max(live, c.Live);
+      } else {
+        total.Instances = std::min(TSvgImage::MaxInstances + 1, total.Instances + c.Instances);
+      }
+    }
+    // The results a filter keeps by name are held together, beside the layer it draws into.
+    if (FNodes[size_t(node)].Name == u"filter") {
+      live = 2;  // what it filters, and the last result
+      for (const auto& [dep, drawn] : deps[size_t(node)])
+        if (state[size_t(dep)] == 2) live += cost[size_t(dep)].Live;
+    }
+    total.Live = std::min(TSvgImage::MaxLiveLayers + 1, total.Live + live);
     cost[size_t(node)] = total;
     state[size_t(node)] = 2;
     stack.pop_back();
   }
   // A marker is drawn at any point of any outline that names it, maybe through a style sheet or
   // a group: counted at every point of the document.
-  qint64 total = cost[0];
-  for (size_t i = 0; i < nodes.size(); ++i)
-    if (nodes[i].Marker && cost[i] > 0) total = std::min(over, total + cost[i] * vertices);
-  return total <= TSvgImage::MaxInstances;
+  TCost total = cost[0];
+  for (size_t i = 0; i < count; ++i)
+    if (FNodes[i].Marker && state[i] == 2) {
+      total.Add(cost[i], FVertices);
+      total.Live = std::max(total.Live, cost[i].Live);
+    }
+
+  if (total.Instances > TSvgImage::MaxInstances)
+    return QStringLiteral(
+               "drawing it visits more than %1 elements, <use> and other references counted "
+               "out (MaxInstances)")
+        .arg(TSvgImage::MaxInstances);
+  if (total.Layers > TSvgImage::MaxLayers)
+    return QStringLiteral(
+               "drawing it makes more than %1 layers the size of the picture, for opacity, "
+               "masks, clip paths, filters and blending (MaxLayers)")
+        .arg(TSvgImage::MaxLayers);
+  if (total.Live > TSvgImage::MaxLiveLayers)
+    return QStringLiteral(
+               "drawing it holds more than %1 layers and filter results the size of the "
+               "picture at once (MaxLiveLayers)")
+        .arg(TSvgImage::MaxLiveLayers);
+  if (total.Passes > TSvgImage::MaxFilterPasses)
+    return QStringLiteral(
+               "its filters would take %1 passes over a %2 px picture, more than the bound of "
+               "%3 (MaxFilterPasses)")
+        .arg(total.Passes >= TSvgImage::MaxFilterPasses * 2 ? QStringLiteral("countless")
+                                                            : QString::number(total.Passes))
+        .arg(TSvgImage::ReferenceSide)
+        .arg(TSvgImage::MaxFilterPasses);
+  return {};
 }
 
 // The natural size in pixels: width and height, or the view box's where those are missing or
@@ -209,14 +425,6 @@ QSizeF NaturalSizeOf(RsvgHandle* handle) {
                                        &viewBox);
   if (hasViewBox) return {viewBox.width, viewBox.height};
   return {};
-}
-
-// The processor time of the whole process (the renderer's helper threads included), which
-// other programs on a busy machine do not stretch as they stretch the wall clock.
-double ProcessorMilliseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Whether a natural size can be drawn: finite and positive, and not so lopsided that fitting
@@ -237,9 +445,8 @@ QRectF FittedIn(const QSizeF& natural, double width, double height) {
 }
 
 // Draws the document onto `area` of a picture whose pixels there are all transparent, `bits`
-// being the area's top-left pixel; false (the pixels then whatever the renderer left) when the
-// renderer fails.
-bool DrawDocument(const TSvgImage::TDocument& document, const QRectF& viewport, const QRect& area,
+// being the area's top-left pixel. Raises ESvgRefused, naming the size, when the renderer fails.
+void DrawDocument(const TSvgImage::TDocument& document, const QRectF& viewport, const QRect& area,
                   uchar* bits, qsizetype bytesPerLine) {
   // The renderer's pixel format is the same premultiplied 32-bit word as the picture's.
   const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
@@ -257,9 +464,15 @@ bool DrawDocument(const TSvgImage::TDocument& document, const QRectF& viewport, 
   const RsvgRectangle whole{0, 0, natural.width(), natural.height()};
   GError* error = nullptr;
   const bool drawn = rsvg_handle_render_document(document.Handle, cr, &whole, &error);
+  const QString rendererSays =
+      error ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("no reason given");
   if (error) g_error_free(error);
   cairo_surface_flush(surface.get());
-  return drawn;
+  if (!drawn)
+    throw ESvgRefused(document.Name, QStringLiteral("the renderer failed to draw it at %1 x %2: %3")
+                                         .arg(Round(viewport.width()))
+                                         .arg(Round(viewport.height()))
+                                         .arg(rendererSays));
 }
 
 QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewport,
@@ -267,8 +480,8 @@ QImage RenderDocument(const TSvgImage::TDocument& document, const QRectF& viewpo
   QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
   if (image.isNull()) throw EOutOfMemory(QStringLiteral("Out of memory"));
   image.fill(Qt::transparent);
-  return DrawDocument(document, viewport, area, image.bits(), image.bytesPerLine()) ? image
-                                                                                    : QImage();
+  DrawDocument(document, viewport, area, image.bits(), image.bytesPerLine());
+  return image;
 }
 
 // Where the painter's own picture can take the drawing directly, with the same pixels as drawing
@@ -293,64 +506,6 @@ uchar* DirectTarget(QPainter& painter, const QRect& area, qsizetype& bytesPerLin
   return target->bits() + area.top() * bytesPerLine + area.left() * 4;
 }
 
-// Whether the document draws at the largest output size within the bound (see below).
-bool DrawsInTime(const TSvgImage::TDocument& document) {
-  // Drawing time grows with the area drawn. Trial drawings at small sizes give its fixed and
-  // its per-pixel part, and a document that would take longer than the bound at the largest
-  // output size is refused now, not halfway through an export. The sizes grow step by step,
-  // so that a document whose cost grows faster than its area (layers that no longer fit the
-  // processor's caches, a filter whose reach is wider than the picture) is refused at a small
-  // size, before a trial itself takes long. A pixel costs more on a large picture than on a
-  // small one: measured on icons with gradients, masks, filters and text, a 512-pixel trial
-  // foretells a 2048-pixel drawing to within a factor of 2.5. The time is processor time;
-  // the small sizes are drawn twice and the quicker taken, the first drawing of all paying for
-  // the fonts; the largest, steady enough, once.
-  const QRectF largest = FittedIn(document.Natural, 2048, 2048);
-  double spent = 0;
-  // The time of a drawing at `side` and its area, or nothing when it failed or the trials
-  // have taken too long already.
-  auto trial = [&](int side, int runs) -> std::optional<std::pair<double, double>> {
-    const QRectF fitted = FittedIn(document.Natural, side, side);
-    double best = 0;
-    for (int run = 0; run < runs; ++run) {
-      const double start = ProcessorMilliseconds();
-      if (RenderDocument(document, fitted, fitted.toAlignedRect()).isNull()) return {};
-      const double took = ProcessorMilliseconds() - start;
-      spent += took;
-      if (spent > TSvgImage::MaxDrawMilliseconds) return {};  // no need to go on
-      best = run == 0 ? took : std::min(best, took);
-    }
-    return std::pair(best, fitted.width() * fitted.height());
-  };
-  const auto fixed = trial(32, 2);
-  if (!fixed) return false;
-  const auto [fixedMs, fixedArea] = *fixed;
-  const struct {
-    int Side;
-    int Runs;
-    double Factor;
-  } steps[] = {{64, 2, 1}, {128, 2, 1}, {512, 1, 2.5}};
-  double lastMs = fixedMs, lastArea = fixedArea;
-  for (const auto& step : steps) {
-    // A step is not even tried when, growing four times faster than its area, it would take
-    // the trials past the bound.
-    const QRectF next = FittedIn(document.Natural, step.Side, step.Side);
-    const double area = next.width() * next.height();
-    const double foreseen = std::max(0.0, lastMs - fixedMs) * 4 * area / lastArea;
-    if (spent + step.Runs * foreseen > TSvgImage::MaxDrawMilliseconds) return false;
-    const auto measured = trial(step.Side, step.Runs);
-    if (!measured) return false;
-    const auto [ms, measuredArea] = *measured;
-    const double perPixel = std::max(0.0, (ms - fixedMs) / std::max(1.0, measuredArea - fixedArea));
-    lastMs = ms;
-    lastArea = measuredArea;
-    if (fixedMs + step.Factor * perPixel * largest.width() * largest.height() >
-        TSvgImage::MaxDrawMilliseconds)
-      return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IsSvgFile(const QString& fileName) {
@@ -358,6 +513,22 @@ bool IsSvgFile(const QString& fileName) {
   return suffix.compare(u"svg", Qt::CaseInsensitive) == 0 ||
          suffix.compare(u"svgz", Qt::CaseInsensitive) == 0;
 }
+
+namespace {
+
+// The picture loader's message for a file.
+QString LoadingFailedText(const QString& name) {
+  try {
+    RaiseLoadingBitmapFailed(name);
+  } catch (const EInvalidGraphic& e) {
+    return e.Message();
+  }
+}
+
+}  // namespace
+
+ESvgRefused::ESvgRefused(const QString& name, QString reason)
+    : EInvalidGraphic(LoadingFailedText(name)), FReason(std::move(reason)) {}
 
 TSvgImage::TSvgImage(TComponent* owner) : TControl(owner) {}
 
@@ -373,16 +544,31 @@ QRectF TSvgImage::FittedRect(double width, double height) const {
 
 void TSvgImage::LoadFromFile(const QString& fileName) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) RaiseLoadingBitmapFailed(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw ESvgRefused(fileName, QStringLiteral("%1: %2").arg(QFileInfo::exists(fileName)
+                                                                 ? QStringLiteral("not readable")
+                                                                 : QStringLiteral("not found"),
+                                                             file.errorString()));
   // Read up to just past the bound: a device or pipe named like a document reports no size.
   LoadFromData(file.read(MaxFileBytes + 1), fileName);
 }
 
 void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name) {
-  if (bytes.size() > MaxFileBytes) RaiseLoadingBitmapFailed(name);
+  const auto refuse = [&name](const QString& reason) { throw ESvgRefused(name, reason); };
+  if (bytes.size() > MaxFileBytes)
+    refuse(QStringLiteral("the file is larger than the bound of %1 bytes (MaxFileBytes)")
+               .arg(MaxFileBytes));
   QByteArray text = bytes;
-  if (bytes.startsWith("\x1f\x8b")) text = Inflate(bytes);
-  if (text.isEmpty() || !StructureWithinBounds(text)) RaiseLoadingBitmapFailed(name);
+  if (bytes.startsWith("\x1f\x8b")) {
+    text = Inflate(bytes);
+    if (text.isEmpty())
+      refuse(QStringLiteral("its compressed data is broken or inflates past the bound of %1 bytes "
+                            "(MaxDocumentBytes)")
+                 .arg(MaxDocumentBytes));
+  }
+  if (text.trimmed().isEmpty()) refuse(QStringLiteral("the file is empty"));
+  TStructure structure;
+  if (const QString reason = structure.Read(text); !reason.isEmpty()) refuse(reason);
 
   // Loaded from memory with no base file: the renderer then resolves no reference to another
   // file or address (only data: inside the document), so nothing outside it is read. No flag
@@ -391,14 +577,23 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name) {
   GError* error = nullptr;
   document->Handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.constData()),
                                                gsize(text.size()), &error);
+  const QString rendererSays =
+      error ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("no reason given");
   if (error) g_error_free(error);
-  if (!document->Handle) RaiseLoadingBitmapFailed(name);
+  if (!document->Handle)
+    refuse(QStringLiteral("the renderer cannot read it: %1").arg(rendererSays));
   rsvg_handle_set_dpi(document->Handle, 96);  // whatever the environment says
   document->Natural = NaturalSizeOf(document->Handle);
-  if (!UsableNaturalSize(document->Natural)) RaiseLoadingBitmapFailed(name);
+  if (!UsableNaturalSize(document->Natural))
+    refuse(QStringLiteral(
+        "it has no usable size (width and height, or a view box, that are positive and not "
+        "too lopsided)"));
+  // The document covering the reference square, as the largest launch picture is cut.
+  const double scale =
+      ReferenceSide / std::min(document->Natural.width(), document->Natural.height());
+  if (const QString reason = structure.Costs(scale); !reason.isEmpty()) refuse(reason);
 
-  if (!DrawsInTime(*document)) RaiseLoadingBitmapFailed(name);
-
+  document->Name = name;
   FDocument = std::move(document);
   FCache = {};
   const QSize start =
@@ -453,13 +648,10 @@ void TSvgImage::Paint(QPainter& painter) {
   // fill and copy over, at every size of an export.
   qsizetype bytesPerLine = 0;
   if (uchar* bits = DirectTarget(painter, area, bytesPerLine)) {
-    if (!DrawDocument(*FDocument, viewport, area, bits, bytesPerLine))
-      for (int y = 0; y < area.height(); ++y)  // nothing drawn, as when its picture fails
-        std::memset(bits + y * bytesPerLine, 0, size_t(area.width()) * 4);
+    DrawDocument(*FDocument, viewport, area, bits, bytesPerLine);
     return;
   }
   QImage image = picture(viewport, area);
-  if (image.isNull()) return;
   image.setDevicePixelRatio(dpr);
   painter.save();
   painter.resetTransform();

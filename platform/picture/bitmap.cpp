@@ -1,11 +1,13 @@
 #include "platform/picture/bitmap.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -23,12 +25,12 @@ namespace {
 // Decoding a picture larger than the canvas limit may need the full-size image first (for
 // decoders that cannot scale while reading); beyond this many megabytes a file is refused
 // rather than allocated. Twice the canvas (16384 x 8192 pixels) still loads; a few bytes of
-// GIF promising more cost no more than this and a second or two. PNG is read scaled, without
-// that allocation, so its bombs are weighed by their data first (picture_check.h).
+// GIF promising more cost no more than this and a second or two. A PNG is held in full too
+// before it is reduced, so its bombs are weighed by their data first (picture_check.h).
 constexpr int kDecodeAllocationLimitMb = 512;
 
-// The largest side of a PNG decoded by our own decoder (64 MB of RGBA); larger ones go to the
-// general reader, as they always have.
+// The largest side of a PNG decoded by our own decoder (64 MB of RGBA); larger ones go to
+// libpng, which does not hold the inflated rows beside the picture.
 constexpr int kFastPngSide = 4096;
 
 // The largest size within the canvas limit with the proportions of `size`.
@@ -48,6 +50,42 @@ QSize WithinCanvas(const QSize& size) {
 bool PictureLooksSound(const QByteArray& format, QByteArrayView bytes) {
   const qint64 canvasPixels = qint64(TBitmap::MaxCanvasSide) * TBitmap::MaxCanvasSide;
   return PictureLooksWhole(format, bytes) && !PictureIsDecompressionBomb(bytes, canvasPixels);
+}
+
+// The picture as it is meant to be seen, from the turn and mirror its reader reports (a camera's
+// orientation tag): mirrored first, then turned a quarter clockwise, as the readers define it.
+QImage Upright(QImage image, QImageIOHandler::Transformations transformation) {
+  if (transformation == QImageIOHandler::TransformationNone) return image;
+  image = std::move(image).mirrored(transformation & QImageIOHandler::TransformationMirror,
+                                    transformation & QImageIOHandler::TransformationFlip);
+  if (transformation & QImageIOHandler::TransformationRotate90)
+    image = image.transformed(QTransform().rotate(90));
+  return image;
+}
+
+// The picture as the reader registered for `format` decodes it, reduced while reading where the
+// reader can, and the turn and mirror its orientation tag asks for; null on failure.
+QImage ReadWithGeneralReader(QIODevice& device, const QByteArray& format,
+                             QImageIOHandler::Transformations& transformation) {
+  if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return {};
+  if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
+    QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
+  QImageReader reader(&device, format);
+  // The orientation tag is applied by the caller, after any reduction: the reader's scaled size
+  // is one of the stored picture, whose proportions the reduction keeps.
+  reader.setAutoTransform(false);
+  // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
+  // the full size is never held. The others decode in full and are reduced afterwards, from
+  // the size actually decoded: a header's size can disagree with the picture (a GIF reports
+  // the offset of its first frame when that lies outside the screen).
+  if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    const QSize size = reader.size();
+    if (size.width() > TBitmap::MaxCanvasSide || size.height() > TBitmap::MaxCanvasSide)
+      reader.setScaledSize(WithinCanvas(size));
+  }
+  QImage image = reader.read();
+  transformation = reader.transformation();
+  return image;
 }
 
 [[noreturn]] void SaveFailed() {
@@ -212,39 +250,44 @@ void TBitmap::LoadFromData(const QByteArray& bytes, const QByteArray& format) {
 }
 
 bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView bytes) {
-  // The common kind of PNG is decoded here, about twice as fast as by the general reader,
-  // which still takes every other kind, and without asking for the general reader's list of
-  // formats, whose plugins an icon job would otherwise load for nothing.
+  // PNG, which nearly every source is, never goes to the general reader: its common kind is
+  // decoded here, about twice as fast, and every other kind by libpng, which reads them all
+  // right (a 16-bit transparent colour among them). Neither asks for the general reader's list
+  // of formats, whose plugins an icon job would otherwise load for nothing.
   QImage image;
-  if (format == "png" && !bytes.isEmpty()) image = DecodeCommonPng(bytes, kFastPngSide);
-  if (image.isNull()) {
-    if (format.isEmpty() || !QImageReader::supportedImageFormats().contains(format)) return false;
-    if (QImageReader::allocationLimit() < kDecodeAllocationLimitMb)
-      QImageReader::setAllocationLimit(kDecodeAllocationLimitMb);
-    QImageReader reader(&device, format);
-    // Decoders that scale while reading (JPEG, SVG) are asked for the reduced size up front, so
-    // the full size is never held. The others decode in full and are reduced afterwards, from
-    // the size actually decoded: a header's size can disagree with the picture (a GIF reports
-    // the offset of its first frame when that lies outside the screen).
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-      const QSize size = reader.size();
-      if (size.width() > MaxCanvasSide || size.height() > MaxCanvasSide)
-        reader.setScaledSize(WithinCanvas(size));
-    }
-    image = reader.read();
-    if (image.isNull()) return false;
-    if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
-      image =
-          image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (image.isNull()) return false;
+  QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+  QColorSpace space;
+  bool profileIgnored = false;
+  if (format == "png" && !bytes.isEmpty()) {
+    image = DecodeCommonPng(bytes, kFastPngSide);
+    if (image.isNull()) image = DecodePng(bytes, qint64(kDecodeAllocationLimitMb) << 20);
+    if (!image.isNull()) space = PngColourSpace(bytes, profileIgnored);
+  } else {
+    image = ReadWithGeneralReader(device, format, transformation);
+    space = image.colorSpace();
+    profileIgnored =
+        !space.isValid() && (format == "jpg" || format == "jpeg") && JpegCarriesProfile(bytes);
   }
+  if (image.isNull()) return false;
+  if (image.width() > MaxCanvasSide || image.height() > MaxCanvasSide)
+    image =
+        image.scaled(WithinCanvas(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  image = Upright(std::move(image), transformation);
+  if (image.isNull()) return false;
   // Converted in place where the formats allow, so that a picture at the canvas limit is not
   // held twice.
   image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  // Into sRGB once, here, so that the boxes show what is written. An sRGB picture, nearly
+  // every one, is left as it is, at no cost.
+  if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+    image.setColorSpace(space);
+    image.convertToColorSpace(QColorSpace::SRgb);
+  }
   image.setDevicePixelRatio(1);
   FImage = std::move(image);
   FWidth = FImage.width();
   FHeight = FImage.height();
+  FColourProfileIgnored = profileIgnored;
   return true;
 }
 

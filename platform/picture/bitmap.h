@@ -64,6 +64,8 @@ class TBitmap : public TPersistent {
   static void WriteFile(const QString& fileName, const QByteArray& bytes);
   // Decodes a picture file with the decoder registered for its extension (any case); a
   // picture with a side above MaxCanvasSide is reduced, proportions kept, to fit within it.
+  // The turn or mirror that the file's orientation tag asks for, where the format's reader
+  // reports one (JPEG, TIFF), is applied: the picture and its size are the upright ones.
   // Raises EInvalidGraphic "Loading bitmap failed (%s)." on failure, leaving this bitmap
   // unchanged.
   void LoadFromFile(const QString& fileName);
@@ -71,6 +73,12 @@ class TBitmap : public TPersistent {
   // the format.
   void LoadFromData(const QByteArray& bytes, const QByteArray& format);
   static constexpr int MaxCanvasSide = 8192;
+  // A loaded picture is in sRGB, as every file written is: one whose file gives it another
+  // colour space (an embedded ICC profile, PNG primaries with a gamma) is converted on loading.
+  // True when the last picture loaded embeds a profile that cannot be used (a CMYK or
+  // lookup-table profile, a broken one), whose colours were taken as sRGB; the window says
+  // nothing of it, the command line warns.
+  bool ColourProfileIgnored() const { return FColourProfileIgnored; }
 
   const QImage& Image() const { return FImage; }
   void SetImage(const QImage& image);  // converted to the premultiplied format
@@ -86,6 +94,7 @@ class TBitmap : public TPersistent {
   QImage FImage;
   int FWidth = 0;
   int FHeight = 0;
+  bool FColourProfileIgnored = false;
 };
 
 // Raises EInvalidGraphic "Loading bitmap failed (%s)." for a picture file that cannot be

@@ -212,3 +212,26 @@ bool PictureIsDecompressionBomb(QByteArrayView bytes, qint64 canvasPixels) {
   return sizes && sizes->Pixels > double(canvasPixels) &&
          sizes->Inflated > kMaxInflationRatio * sizes->Compressed;
 }
+
+// Segments up to the first scan, looking for an APP2 that holds a piece of a profile.
+bool JpegCarriesProfile(QByteArrayView d) {
+  static constexpr char kName[] = "ICC_PROFILE";  // with its ending zero
+  const qsizetype n = d.size();
+  if (n < 4 || Byte(d, 0) != 0xFF || Byte(d, 1) != 0xD8) return false;
+  for (qsizetype i = 2; i + 4 <= n && Byte(d, i) == 0xFF;) {
+    const quint32 marker = Byte(d, i + 1);
+    if (marker == 0xFF) {  // fill byte
+      ++i;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return false;
+    const qsizetype length = Byte(d, i + 2) << 8 | Byte(d, i + 3);
+    if (length < 2) return false;
+    if (marker == 0xE2 && length >= 2 + qsizetype(sizeof kName) &&
+        i + 4 + qsizetype(sizeof kName) <= n &&
+        d.sliced(i + 4, sizeof kName) == QByteArrayView(kName, sizeof kName))
+      return true;
+    i += 2 + length;
+  }
+  return false;
+}

@@ -18,3 +18,6 @@ bool PictureIsDecompressionBomb(QByteArrayView bytes, qint64 canvasPixels);
 // A photo's rows deflate to a third or so, a drawing with flat areas to a tenth or a fiftieth;
 // only pictures that are almost wholly one colour reach a hundred (deflate's ceiling is 1032).
 constexpr int kMaxInflationRatio = 100;
+
+// Whether a JPEG embeds an ICC colour profile (APP2 segments named ICC_PROFILE), read or not.
+bool JpegCarriesProfile(QByteArrayView bytes);

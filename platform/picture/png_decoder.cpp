@@ -1,9 +1,11 @@
 #include "platform/picture/png_decoder.h"
 
 #include <libdeflate.h>
+#include <png.h>
 
 #include <QRgb>
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -88,9 +90,92 @@ bool Unfilter(int type, uint8_t* row, const uint8_t* prev, size_t n, size_t bpp)
   }
 }
 
+// What libpng reads from and into: the file's bytes, and the picture once its size is known.
+struct TPngRead {
+  QByteArrayView Bytes;
+  qsizetype At = 0;
+  qint64 MaxBytes = 0;
+  QImage Image;
+  std::vector<png_bytep> Rows;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, size_t length) {
+  auto& read = *static_cast<TPngRead*>(png_get_io_ptr(png));
+  if (length > size_t(read.Bytes.size() - read.At)) png_error(png, "cut short");
+  std::memcpy(out, read.Bytes.data() + read.At, length);
+  read.At += qsizetype(length);
+}
+// libpng's own handlers would print; a failure only jumps back, and warnings (an ancillary
+// chunk that is broken and skipped) are not a failure.
+[[noreturn]] void PngFailed(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void PngWarned(png_structp, png_const_charp) {}
+
+bool AllocatePicture(TPngRead& read, png_uint_32 width, png_uint_32 height) {
+  if (double(width) * height * 4 > double(read.MaxBytes)) return false;
+  read.Image = QImage(int(width), int(height), QImage::Format_RGBA8888);
+  if (read.Image.isNull()) return false;
+  read.Rows.resize(height);
+  for (png_uint_32 y = 0; y < height; ++y) read.Rows[y] = read.Image.scanLine(int(y));
+  return true;
+}
+
+// Everything libpng does between its jump target and a failure. Nothing in this frame has a
+// destructor for the jump to skip; what is made lives in `read`.
+bool ReadPng(png_structp png, png_infop info, TPngRead& read) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_read_fn(png, &read, ReadPngBytes);
+  png_read_info(png, info);
+  const int colourType = png_get_color_type(png, info);
+  const int depth = png_get_bit_depth(png, info);
+  // Straight RGBA at 8 bits, by the transformations in the order libpng's manual gives them.
+  // The transparent grey level or colour is turned into alpha before 16-bit samples are
+  // rounded to 8, so it is compared at the file's own depth. gAMA is not applied: samples are
+  // taken as they are, as browsers and the platforms' own decoders take them.
+  png_set_scale_16(png);
+  if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+  if (!(colourType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // opaque kinds get their alpha
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 4 || !AllocatePicture(read, width, height))
+    return false;
+  png_read_image(png, read.Rows.data());
+  png_read_end(png, nullptr);
+  return true;
+}
+
 struct TDecompressorDeleter {
   void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
+
+// An ICC profile is a few kilobytes; the largest lookup-table ones run to a few megabytes.
+constexpr size_t kMaxProfileBytes = 16 << 20;
+
+// The profile of an iCCP chunk: a name of 1 to 79 bytes ended by a zero, the compression
+// method (0, zlib), then the compressed profile. Empty when it cannot be inflated.
+QByteArray InflatedProfile(QByteArrayView chunk) {
+  const qsizetype nameEnd = chunk.indexOf('\0');
+  if (nameEnd < 1 || nameEnd + 2 > chunk.size() || chunk[nameEnd + 1] != 0) return {};
+  const QByteArrayView packed = chunk.sliced(nameEnd + 2);
+  const std::unique_ptr<libdeflate_decompressor, TDecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return {};
+  for (size_t size = 64 << 10; size <= kMaxProfileBytes; size *= 4) {
+    QByteArray profile(qsizetype(size), Qt::Uninitialized);
+    size_t actual = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress(
+        decompressor.get(), packed.data(), size_t(packed.size()), profile.data(), size, &actual);
+    if (result == LIBDEFLATE_SUCCESS) return profile.left(qsizetype(actual));
+    if (result != LIBDEFLATE_INSUFFICIENT_SPACE) return {};
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -107,7 +192,7 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
   const size_t bpp = colourType == 6 ? 4 : 3;
 
   // The data chunks, joined; a colour key, an unknown critical chunk or a broken one is left
-  // to the general reader.
+  // to libpng.
   std::vector<uint8_t> data;
   bool ended = false;
   for (qsizetype i = 33; !ended;) {
@@ -168,4 +253,50 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
   if (image.isNull()) return {};
   owned.release();  // the picture frees the block
   return image;
+}
+
+QColorSpace PngColourSpace(QByteArrayView d, bool& unusable) {
+  // The colour chunks come before the data; a chunk cut short ends the search.
+  QByteArrayView profile, primaries, gamma;
+  for (qsizetype i = 8; i + 12 <= d.size();) {
+    const quint32 length = Be32(d, i);
+    if (length > quint32(d.size() - i - 12)) break;
+    const QByteArrayView type = d.sliced(i + 4, 4), body = d.sliced(i + 8, length);
+    if (type == QByteArrayView("IDAT") || type == QByteArrayView("IEND")) break;
+    if (type == QByteArrayView("sRGB")) return {};
+    if (type == QByteArrayView("iCCP")) profile = body;
+    if (type == QByteArrayView("cHRM") && length == 32) primaries = body;
+    if (type == QByteArrayView("gAMA") && length == 4) gamma = body;
+    i += 12 + qsizetype(length);
+  }
+  if (!profile.isNull()) {
+    const QByteArray inflated = InflatedProfile(profile);
+    const QColorSpace space =
+        inflated.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(inflated);
+    unusable = !space.isValid();
+    return space;
+  }
+  if (primaries.isNull() || gamma.isNull() || Be32(gamma, 0) == 0) return {};
+  // Chromaticities and the encoding gamma, each in hundred-thousandths.
+  const auto point = [&](int k) {
+    return QPointF(Be32(primaries, 8 * k) / 100000.0, Be32(primaries, 8 * k + 4) / 100000.0);
+  };
+  return QColorSpace(point(0), point(1), point(2), point(3), QColorSpace::TransferFunction::Gamma,
+                     float(100000.0 / Be32(gamma, 0)));
+}
+
+QImage DecodePng(QByteArrayView bytes, qint64 maxBytes) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
+    return {};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  TPngRead read;
+  read.Bytes = bytes;
+  read.MaxBytes = maxBytes;
+  const bool ok = info && ReadPng(png, info, read);
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  if (!ok) return {};
+  read.Image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return read.Image;
 }

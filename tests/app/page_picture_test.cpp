@@ -35,11 +35,16 @@ TEST(PagePictureTest, EveryPageLooksAsItsReference) {
   TForm1 form(dialogs);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // The side bar's colour change is made at once: a picture taken after a fixed wait would
+  // catch it half-way on a busy machine.
+  for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+    if (button->property("transitionDuration").isValid())
+      button->setProperty("transitionDuration", 0);
   for (const TPage& page : kPages) {
     SCOPED_TRACE(page.Reference);
     form.findChild<QAbstractButton*>(QString::fromLatin1(page.Button))->click();
     if (page.Preview) form.findChild<QAbstractButton*>(QStringLiteral("ButtonLoadVector"))->click();
-    QTest::qWait(150);  // the side bar's colour change runs its course
+    QCoreApplication::processEvents();
     const QImage actual = form.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QString reference =
         QStringLiteral(VANTELO_REFERENCE_DIR "/") + QString::fromLatin1(page.Reference);

@@ -10,31 +10,16 @@
 #include <QTemporaryDir>
 
 #include "engine/icon_converter.h"
+#include "engine/preview_sheet.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
+#include "tests/cli/run_export.h"
+#include "tests/platform/picture/profile_png.h"
 #include "vector/component_helper.h"
 #include "vector/registration.h"
 #include "vector/svg_image.h"
 
 namespace {
-
-struct TRun {
-  int Status = -1;
-  QString Out, Err;
-};
-
-TRun RunExport(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(VANTELO_EXPORT), args);
-  EXPECT_TRUE(process.waitForFinished(120000)) << args.join(u' ').toStdString();
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()),
-          QString::fromUtf8(process.readAllStandardError())};
-}
-
-QStringList Lines(const QString& text) {
-  return text.split(u'\n', Qt::SkipEmptyParts);
-}
 
 class ExportCommandTest : public testing::Test {
  protected:
@@ -146,20 +131,91 @@ TEST_F(ExportCommandTest, QuietPrintsNothing) {
 }
 
 TEST_F(ExportCommandTest, UsageErrorsExitWithTwoAndWriteNothing) {
-  const QStringList cases[] = {
-      {},
-      {QStringLiteral("icons"), Picture()},
-      {QStringLiteral("icons"), Picture(), Out(), QStringLiteral("extra")},
-      {QStringLiteral("icon"), Picture(), Out()},
-      {QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--fast")},
+  struct TCase {
+    QStringList Args;
+    QString Problem;  // the first line on standard error
   };
-  for (const QStringList& args : cases) {
-    const TRun run = RunExport(args);
-    EXPECT_EQ(run.Status, 2) << args.join(u' ').toStdString();
+  const TCase cases[] = {
+      {{}, QStringLiteral("expected a set, a source and an output folder")},
+      {{QStringLiteral("icons"), Picture()},
+       QStringLiteral("expected a set, a source and an output folder")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("extra")},
+       QStringLiteral("expected a set, a source and an output folder")},
+      {{QStringLiteral("icon"), Picture(), Out()}, QStringLiteral("unknown set icon")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--fast")},
+       QStringLiteral("unknown option --fast\n")},
+      // the nearest known option, when it is close
+      {{QStringLiteral("--size"), QStringLiteral("16 16"), QStringLiteral("icons"), Picture(),
+        Out()},
+       QStringLiteral("unknown option --size (did you mean --sizes?)")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--quite")},
+       QStringLiteral("unknown option --quite (did you mean --quiet?)")},
+      {{QStringLiteral("ios"), Picture(), Out(), QStringLiteral("--backgroud=red")},
+       QStringLiteral("unknown option --backgroud (did you mean --background?)")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("-x")},
+       QStringLiteral("unknown option -x\n")},
+      {{QStringLiteral("icons"), Picture(), Out(), QStringLiteral("--sizes")},
+       QStringLiteral("Missing value after '--sizes'.")},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = RunExport(c.Args);
+    EXPECT_EQ(run.Status, 2) << c.Args.join(u' ').toStdString();
+    EXPECT_TRUE(run.Err.startsWith(QStringLiteral("vantelo-export: ") + c.Problem))
+        << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains(QStringLiteral("Usage: vantelo-export"))) << run.Err.toStdString();
     EXPECT_EQ(run.Out, QString());
   }
   EXPECT_TRUE(Written().isEmpty());
+}
+
+// Options before, between or after the arguments, with their values in the next argument or
+// after "=", and "--" ending the options: the same run every way.
+TEST_F(ExportCommandTest, OptionsGoAnywhereInEitherSpelling) {
+  const QString sizes = QStringLiteral("64 64,16 16");
+  const QString set = QStringLiteral("icons");
+  const QString quiet = QStringLiteral("--quiet");
+  const QString named = QStringLiteral("--sizes");
+  const QString joined = QStringLiteral("--sizes=") + sizes;
+  const QStringList lines[] = {
+      {named, sizes, set, Picture(), Out()},
+      {set, named, sizes, Picture(), Out()},
+      {set, Picture(), joined, Out()},
+      {set, Picture(), Out(), named, sizes},
+      {set, Picture(), Out(), joined},
+      {QStringLiteral("-q"), set, Picture(), Out(), joined},
+      {set, quiet, joined, QStringLiteral("--"), Picture(), Out()},
+  };
+  for (const QStringList& args : lines) {
+    SCOPED_TRACE(args.join(u' ').toStdString());
+    QDir(Out()).removeRecursively();
+    const TRun run = RunExport(args);
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_EQ(Written(), QStringList({"16 16.png", "64 64.png"}));
+    const bool quietRun = args.contains(quiet) || args.contains(QStringLiteral("-q"));
+    EXPECT_EQ(Lines(run.Out), quietRun
+                                  ? QStringList()
+                                  : Expected({QStringLiteral("64 64"), QStringLiteral("16 16")}));
+  }
+  // After "--", what looks like an option is a file name.
+  const QString dashed = FDir.filePath(QStringLiteral("--odd.png"));
+  ASSERT_TRUE(QFile::copy(Picture(), dashed));
+  QDir(Out()).removeRecursively();
+  const TRun run = RunExport({set, joined, QStringLiteral("--"), dashed, Out()});
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_EQ(Written().size(), 2);
+}
+
+// A missing output folder is made, with its parents, for the window's sets and the platform
+// sets alike.
+TEST_F(ExportCommandTest, MissingOutputFolderIsCreatedWithItsParents) {
+  for (const char* set : {"launch", "web"}) {
+    SCOPED_TRACE(set);
+    const QString deep = FDir.filePath(QStringLiteral("made/for/") + QLatin1String(set));
+    const TRun run =
+        RunExport({QLatin1String(set), Picture(), deep, QStringLiteral("--sizes=320 480")});
+    EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+    EXPECT_FALSE(QDir(deep).isEmpty());
+  }
 }
 
 TEST_F(ExportCommandTest, HelpExplainsUsageAndWhereTheReadmeIs) {
@@ -208,43 +264,120 @@ QString LoaderMessage(const QString& file) {
   return {};
 }
 
-TEST_F(ExportCommandTest, FailuresExitWithOneAndTheWindowsMessage) {
+// Each failure prints the window's message and then one line saying why, and exits with 1.
+TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessageAndTheReason) {
   struct TCase {
+    const char* Name;
     QStringList Args;
     QString Message;
+    QString Reason;  // the start of the second line
   };
   const QString missing = FDir.filePath(QStringLiteral("missing.png"));
   const QString badDrawing = FDir.filePath(QStringLiteral("bad.txt"));
   const QString timerDrawing = FDir.filePath(QStringLiteral("timer.txt"));
   const QString inheritedTimer = FDir.filePath(QStringLiteral("inherited.txt"));
   const QString badSvg = FDir.filePath(QStringLiteral("bad.svgz"));
-  for (const auto& [file, text] : {std::pair{badDrawing, "object Root: TLayout\n  Width = \nend\n"},
-                                   std::pair{timerDrawing, "object T: TTimer\nend\n"},
-                                   std::pair{inheritedTimer, "inherited T: TTimer\nend\n"},
-                                   std::pair{badSvg, "\x1f\x8b not really compressed"}}) {
+  const QString brokenSvg = FDir.filePath(QStringLiteral("broken.svg"));
+  const QString bombSvg = FDir.filePath(QStringLiteral("bomb.svg"));
+  const QString notes = FDir.filePath(QStringLiteral("notes.txt"));
+  const QString fakePng = FDir.filePath(QStringLiteral("fake.png"));
+  const QString empty = FDir.filePath(QStringLiteral("empty.png"));
+  const QString locked = FDir.filePath(QStringLiteral("locked.png"));
+  const QString inTheWay = FDir.filePath(QStringLiteral("a-file"));
+  const QByteArray bomb =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" +
+      QByteArray("<rect width='10' height='10' opacity='0.5'/>").repeated(1000) + "</svg>";
+  for (const auto& [file, text] :
+       {std::pair{badDrawing, QByteArray("object Root: TLayout\n  Width = \nend\n")},
+        std::pair{timerDrawing, QByteArray("object T: TTimer\nend\n")},
+        std::pair{inheritedTimer, QByteArray("inherited T: TTimer\nend\n")},
+        std::pair{badSvg, QByteArray("\x1f\x8b not really compressed")},
+        std::pair{brokenSvg, QByteArray("<svg xmlns='http://www.w3.org/2000/svg'>\n<g></svg>")},
+        std::pair{bombSvg, bomb}, std::pair{notes, QByteArray("some notes\n")},
+        std::pair{fakePng, QByteArray("GIF89a, or so it says")}, std::pair{empty, QByteArray()},
+        std::pair{locked, QByteArray("x")}, std::pair{inTheWay, QByteArray("x")}}) {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(text);
   }
-  const TCase cases[] = {
-      {{QStringLiteral("icons"), missing, Out()},
-       QStringLiteral("Loading bitmap failed (%1).").arg(missing)},
-      {{QStringLiteral("icons"), Picture(), FDir.filePath(QStringLiteral("nowhere"))},
-       QStringLiteral("导出目录不存在.")},
-      {{QStringLiteral("launch"), badDrawing, Out()},
-       QStringLiteral("矢量图形格式不正确.") + LoaderMessage(badDrawing)},
-      {{QStringLiteral("icons"), timerDrawing, Out()},
-       QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
-      // read as a drawing too, not taken for a picture
-      {{QStringLiteral("icons"), inheritedTimer, Out()},
-       QStringLiteral("矢量图形格式不正确.Invalid class typecast")},
-      {{QStringLiteral("all"), badSvg, Out()},
-       QStringLiteral("Loading bitmap failed (%1).").arg(badSvg)},
+  QFile(locked).setPermissions(QFileDevice::Permissions());
+  const bool root = QFile(locked).open(QIODevice::ReadOnly);  // root reads it all the same
+  const auto loading = [](const QString& file) {
+    return QStringLiteral("Loading bitmap failed (%1).").arg(file);
   };
+  std::vector<TCase> cases = {
+      {"missing",
+       {QStringLiteral("icons"), missing, Out()},
+       loading(missing),
+       QStringLiteral("the source is not found: No such file or directory")},
+      {"a folder",
+       {QStringLiteral("icons"), FDir.path(), Out()},
+       loading(FDir.path()),
+       QStringLiteral("the source is a folder, not a file")},
+      {"empty",
+       {QStringLiteral("icons"), empty, Out()},
+       loading(empty),
+       QStringLiteral("the source is an empty file")},
+      {"no picture",
+       {QStringLiteral("icons"), notes, Out()},
+       loading(notes),
+       QStringLiteral("the source is not a picture, an SVG document or a drawing")},
+      {"not what its name says",
+       {QStringLiteral("icons"), fakePng, Out()},
+       loading(fakePng),
+       QStringLiteral("the source is not a readable PNG picture: the PNG reader says")},
+      {"output folder blocked",
+       {QStringLiteral("icons"), Picture(), inTheWay + QStringLiteral("/out")},
+       QStringLiteral("导出目录不存在."),
+       QStringLiteral("the output folder %1 cannot be created: a file of that name is in the way")
+           .arg(inTheWay)},
+      {"drawing the reader stops on",
+       {QStringLiteral("launch"), badDrawing, Out()},
+       QStringLiteral("矢量图形格式不正确.") + LoaderMessage(badDrawing),
+       QStringLiteral("the drawing's reader stopped: ") + LoaderMessage(badDrawing)},
+      {"drawing of no control",
+       {QStringLiteral("icons"), timerDrawing, Out()},
+       QStringLiteral("矢量图形格式不正确.Invalid class typecast"),
+       QStringLiteral("the drawing's first object is no control")},
+      // read as a drawing too, not taken for a picture
+      {"inherited drawing",
+       {QStringLiteral("icons"), inheritedTimer, Out()},
+       QStringLiteral("矢量图形格式不正确.Invalid class typecast"),
+       QStringLiteral("the drawing's first object is no control")},
+      {"broken compression",
+       {QStringLiteral("all"), badSvg, Out()},
+       loading(badSvg),
+       QStringLiteral("the source is refused as an SVG document: its compressed data is broken")},
+      {"malformed SVG",
+       {QStringLiteral("icons"), brokenSvg, Out()},
+       loading(brokenSvg),
+       QStringLiteral("the source is refused as an SVG document: malformed SVG at line 2, column")},
+      {"SVG past a bound",
+       {QStringLiteral("icons"), bombSvg, Out()},
+       loading(bombSvg),
+       QStringLiteral("the source is refused as an SVG document: drawing it makes more than 400 "
+                      "layers")},
+      {"background picture missing",
+       {QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background-source"),
+        missing},
+       loading(missing),
+       QStringLiteral("the background source is not found")},
+  };
+  if (!root)
+    cases.push_back({"not readable",
+                     {QStringLiteral("icons"), locked, Out()},
+                     loading(locked),
+                     QStringLiteral("the source is not readable: Permission denied")});
   for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
     const TRun run = RunExport(c.Args);
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, QStringLiteral("vantelo-export: ") + c.Message + u'\n');
+    const QStringList lines = run.Err.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << run.Err.toStdString();  // two lines, each ended
+    EXPECT_EQ(lines[0], QStringLiteral("vantelo-export: ") + c.Message);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("vantelo-export: ") + c.Reason))
+        << lines[1].toStdString();
+    EXPECT_EQ(run.Out, QString());
   }
   EXPECT_TRUE(Written().isEmpty());
 }
@@ -257,19 +390,14 @@ TEST_F(ExportCommandTest, AFailurePartWayKeepsTheFilesBefore) {
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(Lines(run.Out), Expected(IconSizes().mid(0, 3)));
   EXPECT_EQ(Written().size(), 3);
-  EXPECT_FALSE(run.Err.isEmpty());
+  // The writer's message, and why.
+  const QStringList err = run.Err.split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(err.size(), 2) << run.Err.toStdString();
+  EXPECT_TRUE(err[1].startsWith(QStringLiteral("vantelo-export: a file could not be written")))
+      << err[1].toStdString();
 }
 
 // --- The platform sets ---------------------------------------------------------------------
-
-// Every file under a folder, relative and sorted.
-QStringList FilesUnder(const QString& root) {
-  QStringList files;
-  QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
-  files.sort();
-  return files;
-}
 
 TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile) {
   const QString sheet = FDir.filePath(QStringLiteral("sheet.png"));
@@ -283,7 +411,7 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
   for (const QString& f : printed) relative << QDir(Out()).relativeFilePath(f);
   relative.sort();
   EXPECT_EQ(FilesUnder(Out()), relative);
-  // Each set in its folder, the design's two unchanged; the desktop files named after the
+  // Each set in its folder, the window's two unchanged; the desktop files named after the
   // source.
   QStringList folders;
   for (const QString& f : relative) folders << f.section(u'/', 0, 0);
@@ -295,16 +423,27 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
             LaunchImageSizes().size());
   EXPECT_TRUE(relative.contains(QStringLiteral("desktop/source.ico")));
   EXPECT_TRUE(relative.contains(QStringLiteral("ios/AppIcon.appiconset/Contents.json")));
+  // The launch screens go into the platforms' folders.
+  for (const char* launch :
+       {"ios/LaunchScreen.storyboard", "ios/Splash.imageset/Splash@3x.png",
+        "android/res/drawable-xxxhdpi/splash_icon.png", "web/startup-links.html"})
+    EXPECT_TRUE(relative.contains(QString::fromLatin1(launch))) << launch;
   EXPECT_EQ(QImage(Out() + QStringLiteral("/ios/AppIcon.appiconset/AppIcon-1024.png")).pixel(0, 0),
             qRgb(0x33, 0x66, 0x99));  // the source's transparent corner, flattened
-  // The sheet holds every picture at 1:1, so it is at least as large as their areas together.
+  // The sheet holds every picture at 1:1, launch screens reduced to its bound, so it is at
+  // least as large as their areas together.
   QImageReader::setAllocationLimit(1024);  // megabytes; the sheet is larger than Qt's default
   const QImage preview(sheet);
   ASSERT_FALSE(preview.isNull());
+  static const QRegularExpression kLaunchScreen(QStringLiteral("Splash|splash_icon|startup/"));
   qint64 area = 0;
   for (const QString& f : relative) {
-    const QImage picture(Out() + u'/' + f);
-    area += qint64(picture.width()) * picture.height();  // 0 for files that are no PNG
+    QSize size = QImageReader(Out() + u'/' + f).size();  // invalid for files that are no PNG
+    if (!size.isValid()) continue;
+    const int side = TPreviewSheet::ReducedSide;
+    if (kLaunchScreen.match(f).hasMatch() && std::max(size.width(), size.height()) > side)
+      size = size.scaled(side, side, Qt::KeepAspectRatio);
+    area += qint64(size.width()) * size.height();
   }
   EXPECT_GE(qint64(preview.width()) * preview.height(), area);
 }
@@ -348,7 +487,7 @@ TEST_F(ExportCommandTest, PlatformSetOptionsAreCheckedBeforeAnythingIsWritten) {
   EXPECT_TRUE(FilesUnder(Out()).isEmpty());
 }
 
-// As with the design's sets: the files before a failure stay, and only they are printed.
+// As with the window's sets: the files before a failure stay, and only they are printed.
 TEST_F(ExportCommandTest, APlatformSetFailingPartWayKeepsTheFilesBefore) {
   ASSERT_TRUE(QDir(Out()).mkpath(QStringLiteral("web/icon-192.png")));  // a folder in the way
   const TRun run = RunExport({QStringLiteral("everything"), Picture(), Out()});
@@ -358,6 +497,41 @@ TEST_F(ExportCommandTest, APlatformSetFailingPartWayKeepsTheFilesBefore) {
   for (const QString& f : printed) EXPECT_TRUE(QFile::exists(f)) << f.toStdString();
   EXPECT_EQ(FilesUnder(Out()).size(), printed.size());
   EXPECT_TRUE(run.Err.contains(QStringLiteral("icon-192.png"))) << run.Err.toStdString();
+}
+
+// A picture in Adobe RGB is written in sRGB: its orange (200, 100, 50) as about (227, 100, 42).
+// One whose profile cannot be used is written as it is, and the command says so once.
+TEST_F(ExportCommandTest, PicturesInAnotherColourSpaceAreWrittenInSrgb) {
+  QImage orange(64, 64, QImage::Format_RGB32);
+  orange.fill(qRgb(200, 100, 50));
+  const struct {
+    const char* name;
+    QByteArray profile;
+    QRgb written;
+    bool warned;
+  } kCases[] = {
+      {"adobe.png", QColorSpace(QColorSpace::AdobeRgb).iccProfile(), qRgb(227, 100, 42), false},
+      {"cmyk.png", CmykProfile(), qRgb(200, 100, 50), true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QString source = FDir.filePath(QString::fromLatin1(c.name));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PngWithChunks(orange, IccpChunk(c.profile)));
+    file.close();
+    const TRun run =
+        RunExport({QStringLiteral("icons"), source, Out(), QStringLiteral("--sizes=32 32")});
+    EXPECT_EQ(run.Status, 0);
+    const QRgb written = QImage(OutFile(QStringLiteral("32 32"))).pixel(16, 16);
+    EXPECT_NEAR(qRed(written), qRed(c.written), 2);
+    EXPECT_NEAR(qGreen(written), qGreen(c.written), 2);
+    EXPECT_NEAR(qBlue(written), qBlue(c.written), 2);
+    const QString warning = QStringLiteral("vantelo-export: warning: the colour profile of ") +
+                            source +
+                            QStringLiteral(" cannot be used; its colours are taken as sRGB\n");
+    EXPECT_EQ(run.Err, c.warned ? warning : QString());
+  }
 }
 
 }  // namespace

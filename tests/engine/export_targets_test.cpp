@@ -405,7 +405,7 @@ TEST_F(ExportTargetsTest, AFailurePartWayKeepsTheFilesBefore) {
 
 TEST(ExportTargets, NamesAndColours) {
   for (TExportTarget t : ExportTargets()) EXPECT_EQ(FindTarget(TargetName(t)), t);
-  EXPECT_EQ(FindTarget(QStringLiteral("icons")), std::nullopt);  // the design's sets stay apart
+  EXPECT_EQ(FindTarget(QStringLiteral("icons")), std::nullopt);  // the window's sets stay apart
 
   const std::pair<const char*, std::optional<QColor>> colours[] = {
       {"#fff", QColor(255, 255, 255)},  {"#1E90FF", QColor(30, 144, 255)},

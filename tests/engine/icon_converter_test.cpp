@@ -10,6 +10,7 @@
 #include "platform/controls/control.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
+#include "tests/platform/picture/exif_jpeg.h"
 
 namespace {
 
@@ -239,6 +240,31 @@ TEST_F(TIconConverterTest, CutMakesEverySizeFromTheFullSource) {
     EXPECT_EQ(file, TIconConverter::ResizeAndCut(*source, size.Width, size.Height)->Image())
         << size.ToString().toStdString();
   }
+}
+
+// A phone photo stored sideways, 400 x 200 with red on the left, whose orientation tag says a
+// quarter turn clockwise: shown upright it is 200 x 400, red above white, and that is what the
+// launch image is cut from.
+TEST_F(TIconConverterTest, SidewaysPhotoIsCutUpright) {
+  QImage stored(400, 200, QImage::Format_RGB32);
+  stored.fill(Qt::white);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) stored.setPixel(x, y, 0xFFFF0000);
+  const QString photo = File("photo.jpg");
+  QFile file(photo);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(WithOrientation(JpegOf(stored), 6));
+  file.close();
+  TBitmap source;
+  source.LoadFromFile(photo);
+  ASSERT_EQ(QSize(source.Width(), source.Height()), QSize(200, 400));
+  Converter(&source, TResizeType::Cut, {{200, 400}})->Export();
+  const QImage launch = Loaded(File("200 400.png"));
+  ASSERT_EQ(launch.size(), QSize(200, 400));
+  for (int y : {10, 100, 190})
+    EXPECT_EQ(launch.pixel(100, y) & 0xFFF0F0F0, 0xFFF00000) << "row " << y;  // red above
+  for (int y : {210, 300, 390})
+    EXPECT_EQ(launch.pixel(100, y) & 0xFFF0F0F0, 0xFFF0F0F0) << "row " << y;  // white below
 }
 
 TEST_F(TIconConverterTest, ExportsTheBuiltInListsAtTheirExactSizes) {

@@ -34,13 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       "<svg xmlns='http://www.w3.org/2000/svg' width='3' height='2'><rect width='3' height='2'/>"
       "</svg>";
   TSvgImage svg;
-  // The drawing-time bound is measured on the machine at hand, so even this small document can
-  // be refused once in a long run while the machine is busy; such an input proves nothing.
-  try {
-    svg.LoadFromData(kOld, QStringLiteral("old.svg"));
-  } catch (const EInvalidGraphic&) {
-    return 0;
-  }
+  svg.LoadFromData(kOld, QStringLiteral("old.svg"));
   try {
     svg.LoadFromData(bytes, QStringLiteral("fuzz.svg"));
   } catch (const EInvalidGraphic& e) {
@@ -53,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(svg.Width() <= TBitmap::MaxCanvasSide && svg.Height() <= TBitmap::MaxCanvasSide);
   // Odd, small targets keep the run fast and still cross the fitting and cutting branches.
   svg.SetBounds(0, 0, 29, 17);
-  Check(svg.MakeScreenshot()->Width() == 29);
-  Check(TIconConverter::ResizeAndCut(svg, 20, 30)->Height() == 30);
+  // A document the renderer fails on at a size is reported as the loader reports it.
+  try {
+    Check(svg.MakeScreenshot()->Width() == 29);
+    Check(TIconConverter::ResizeAndCut(svg, 20, 30)->Height() == 30);
+  } catch (const EInvalidGraphic& e) {
+    Check(e.Message() == QStringLiteral("Loading bitmap failed (fuzz.svg)."));
+  }
   return 0;
 }

@@ -34,9 +34,8 @@ mkdir -p "$work" "$artifacts"
 dict=()
 [ -f "tests/fuzz/$target.dict" ] && dict=(-dict="tests/fuzz/$target.dict")
 
-# An SVG document may take the loader up to its bound of two seconds of processor time before it
-# is refused, which a busy machine stretches; its target is given longer before a run counts as
-# hung.
+# An SVG document goes through two XML parsers (the loader's check and the renderer's) and is
+# drawn twice, all under the sanitizers; its target is given longer before a run counts as hung.
 timeout=10
 [ "$target" = svg ] && timeout=30
 

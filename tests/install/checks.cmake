@@ -32,9 +32,12 @@ function(check_installed_files prefix)
     share/applications/${APP_ID}.desktop
     share/metainfo/${APP_ID}.metainfo.xml
     share/icons/hicolor/scalable/apps/${ICON}.svg
-    share/man/man1/vantelo.1
-    share/man/man1/vantelo-export.1
-    share/doc/vantelo/README.md)
+    share/man/man1/vantelo.1.gz
+    share/man/man1/vantelo-export.1.gz
+    share/doc/vantelo/README.md
+    share/doc/vantelo/copyright
+    share/doc/vantelo/changelog.gz
+    share/bash-completion/completions/vantelo-export)
   foreach(size IN LISTS ICON_SIZES)
     list(APPEND files share/icons/hicolor/${size}x${size}/apps/${ICON}.png)
   endforeach()
@@ -49,6 +52,21 @@ function(check_installed_files prefix)
       fail("the ${size}x${size} icon is ${got}")
     endif()
   endforeach()
+  # The completion, as bash-completion loads it: the options, and the sets first.
+  set(completion "${prefix}/share/bash-completion/completions/vantelo-export")
+  set(framework /usr/share/bash-completion/bash_completion)
+  if(EXISTS "${framework}")
+    foreach(case "--backg|--background --background-source" "ev|everything")
+      string(REPLACE "|" ";" case "${case}")
+      list(GET case 0 word)
+      list(GET case 1 expected)
+      run(got bash "${SOURCE_DIR}/tests/install/complete.sh" "${completion}" "${word}")
+      string(STRIP "${got}" got)
+      if(NOT got STREQUAL expected)
+        fail("bash completes 'vantelo-export ${word}' with '${got}', not '${expected}'")
+      endif()
+    endforeach()
+  endif()
   file(READ "${prefix}/share/metainfo/${APP_ID}.metainfo.xml" metainfo)
   if(NOT metainfo MATCHES "<release version=\"${VERSION}\"")
     fail("the metadata has no release entry for version ${VERSION}")

@@ -26,6 +26,18 @@ foreach(package libqt6core6 libqt6gui6 libqt6widgets6 libdeflate0 librsvg2-2 qt6
   endif()
 endforeach()
 
+# Debian's own checks of a package: no error and no warning. The informational notes (such as
+# the hardening flags a build without Debian's build tools lacks) are left alone.
+find_program(found_lintian lintian)
+if(NOT found_lintian)
+  fail("lintian is not installed (./dev.sh install lintian)")
+endif()
+execute_process(COMMAND lintian --fail-on error,warning "${debs}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0 OR out MATCHES "(^|\n)[EW]: ")
+  fail("lintian finds fault with the package (${status}):\n${out}${err}")
+endif()
+
 set(root "${WORK}/root")
 run(out dpkg -x "${debs}" "${root}")
 check_installed_files("${root}/usr")

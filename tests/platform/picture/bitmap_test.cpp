@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "platform/core/exception.h"
 #include "platform/picture/resample.h"
+#include "tests/platform/picture/exif_jpeg.h"
 #include "tests/platform/picture/png_crc.h"
 #include "tests/solid_bitmap.h"
 
@@ -423,6 +425,71 @@ TEST_F(TBitmapFileTest, ReducesPicturesBeyondTheCanvasLimit) {
   b.LoadFromFile(Path(QStringLiteral("wide.png")));
   EXPECT_EQ(b.Width(), side);
   EXPECT_EQ(b.Height(), 7);  // 10 / 1.5 = 6.67, proportions kept
+}
+
+// One stored picture, a grid of six flat colours (blocks of 16 x 16 pixels, the JPEG's own
+// blocks, so that each stays flat), tagged with each of the eight orientations: each loads as the
+// picture the tag describes, in its upright size. Letters name the blocks, row by row.
+TEST_F(TBitmapFileTest, JpegOrientationTagIsAppliedAtLoad) {
+  const QHash<QChar, QRgb> colours = {{u'R', 0xFFFF0000}, {u'G', 0xFF00FF00}, {u'B', 0xFF0000FF},
+                                      {u'C', 0xFF00FFFF}, {u'M', 0xFFFF00FF}, {u'Y', 0xFFFFFF00}};
+  const auto picture = [&](const QStringList& rows) {
+    QImage image(16 * int(rows[0].size()), 16 * int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, colours[rows[y / 16][x / 16]]);
+    return image;
+  };
+  const QByteArray stored = JpegOf(picture({"RGB", "CMY"}));
+  const struct {
+    int orientation;
+    QStringList upright;
+  } kCases[] = {
+      {1, {"RGB", "CMY"}},      // as stored
+      {2, {"BGR", "YMC"}},      // mirrored left to right
+      {3, {"YMC", "BGR"}},      // half a turn
+      {4, {"CMY", "RGB"}},      // mirrored top to bottom
+      {5, {"RC", "GM", "BY"}},  // rows become columns
+      {6, {"CR", "MG", "YB"}},  // a quarter turn clockwise
+      {7, {"YB", "MG", "CR"}},  // rows become columns, both reversed
+      {8, {"BY", "GM", "RC"}},  // a quarter turn anticlockwise
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
+    const QString path = Path(QStringLiteral("photo%1.jpg").arg(c.orientation));
+    WriteBytes(path, WithOrientation(stored, c.orientation));
+    TBitmap b;
+    b.LoadFromFile(path);
+    const QImage expected = picture(c.upright);
+    ASSERT_EQ(QSize(b.Width(), b.Height()), expected.size());
+    // Inside each block: the decoder's smoothing of colour runs over the blocks' edges.
+    int wrong = 0;
+    for (int y = 0; y < b.Height(); ++y)
+      for (int x = 0; x < b.Width(); ++x) {
+        if ((x + 3) % 16 < 6 || (y + 3) % 16 < 6) continue;
+        const QRgb got = Px(b, x, y), want = expected.pixel(x, y);
+        if (std::abs(qRed(got) - qRed(want)) > 48 || std::abs(qGreen(got) - qGreen(want)) > 48 ||
+            std::abs(qBlue(got) - qBlue(want)) > 48)
+          ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A sideways photo larger than the canvas is read reduced and still comes out upright, in the
+// upright proportions.
+TEST_F(TBitmapFileTest, ReducedPhotoComesOutUpright) {
+  const int side = TBitmap::MaxCanvasSide;
+  QImage stored(side * 2, 64, QImage::Format_RGB32);  // left half red, right half white
+  stored.fill(Qt::white);
+  for (int y = 0; y < stored.height(); ++y)
+    for (int x = 0; x < side; ++x) stored.setPixel(x, y, 0xFFFF0000);
+  WriteBytes(Path(QStringLiteral("wide.jpg")), WithOrientation(JpegOf(stored), 6));
+  TBitmap b;
+  b.LoadFromFile(Path(QStringLiteral("wide.jpg")));
+  ASSERT_EQ(QSize(b.Width(), b.Height()), QSize(32, side));
+  EXPECT_GT(qRed(Px(b, 16, side / 4)), 200);  // red above
+  EXPECT_LT(qGreen(Px(b, 16, side / 4)), 60);
+  EXPECT_GT(qGreen(Px(b, 16, side * 3 / 4)), 200);  // white below
 }
 
 // A header that claims an absurd size is refused without the storage being allocated.

@@ -1,0 +1,128 @@
+#include "cli/build_command.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/export_run.h"
+#include "engine/icon_project.h"
+#include "engine/preview_sheet.h"
+#include "platform/core/exception.h"
+#include "platform/core/program_info.h"
+#include "vector/source_file.h"
+
+namespace {
+
+const QString kBuildUsage = QStringLiteral(
+    "Usage: vantelo-export build [FILE] [--quiet] [--preview FILE.png]\n"
+    "Writes the sets that the icon project FILE (default ./vantelo.json) names; the read-me\n"
+    "documents its keys.\n");
+const QString kDefaultProject = QStringLiteral("vantelo.json");
+
+struct TBuildArgs {
+  QString Project = kDefaultProject;
+  QString Preview;
+  bool Quiet = false;
+  bool Help = false;
+};
+
+std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& problem) {
+  static const std::vector<TOptionSpec> options = {
+      {{QStringLiteral("help"), QStringLiteral("h")}, {}},
+      {{QStringLiteral("quiet"), QStringLiteral("q")}, {}},
+      {{QStringLiteral("preview")}, QStringLiteral("FILE.png")},
+  };
+  TCommandLine line(options);
+  TBuildArgs parsed;
+  const bool read = line.Parse(args);
+  parsed.Help = read && line.IsSet(QStringLiteral("help"));
+  if (parsed.Help) return parsed;
+  if (!read) {
+    problem = line.Problem();
+    return std::nullopt;
+  }
+  parsed.Quiet = line.IsSet(QStringLiteral("quiet"));
+  parsed.Preview = line.Value(QStringLiteral("preview"));
+  const QStringList positional = line.Arguments();
+  if (positional.size() > 1) {
+    problem = QStringLiteral("build takes one project file");
+    return std::nullopt;
+  }
+  if (!positional.isEmpty()) parsed.Project = positional.front();
+  return parsed;
+}
+
+// Whether any source of the project is a drawing, which is painted through the GUI platform.
+bool HasDrawing(const TIconProject& p) {
+  for (const QString& file : {p.Source, p.Foreground, p.BackgroundPicture, p.Monochrome, p.Dark,
+                              p.Tinted, p.SplashSource, p.SplashDarkSource}) {
+    QFile f(file);
+    if (!file.isEmpty() && f.open(QIODevice::ReadOnly) && IsComponentText(f.peek(64))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int RunBuildCommand(int argc, char** argv) {
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  QStringList args;
+  for (int i = 2; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  QString problem;
+  const std::optional<TBuildArgs> parsed = ParseBuildArgs(args, problem);
+  if (!parsed) {
+    err << "vantelo-export: " << problem << "\n\n" << kBuildUsage;
+    return 2;
+  }
+  if (parsed->Help) {
+    out << kBuildUsage << '\n' << ReadmeLine() << Qt::endl;
+    return 0;
+  }
+  // Every key, value and file is checked before anything is written.
+  TIconProject project;
+  try {
+    project = ReadIconProject(parsed->Project);
+  } catch (const EProjectError& e) {
+    err << "vantelo-export: " << e.Message() << Qt::endl;
+    return 2;
+  }
+  const auto note = [&](const QString& text) {
+    if (!parsed->Quiet) err << "vantelo-export: note: " << text << Qt::endl;
+  };
+  for (const QString& text : project.Notes) note(text);
+
+  const std::unique_ptr<QCoreApplication> app =
+      StartQt(argc, argv, HasDrawing(project) || !parsed->Preview.isEmpty());
+  KeepLargeBlocks();  // every platform set has large pictures
+
+  return RunOnPool(out, err, [&]() -> int {
+    std::optional<TPreviewSheet> sheet;
+    if (!parsed->Preview.isEmpty()) sheet.emplace();
+    TProjectBuild run(project);
+    run.OnFileWritten = [&](const QString& fileName) {
+      if (!parsed->Quiet) out << fileName << Qt::endl;
+    };
+    run.OnNote = note;
+    if (sheet) {
+      run.OnSection = [&sheet](const QString& name) {
+        sheet->AddSection(
+            name, name == TargetName(TExportTarget::Splash) ? TPreviewSheet::ReducedSide : 0);
+      };
+      run.OnPicture = [&sheet](const QString& label, const QImage& picture) {
+        sheet->Add(label, picture);
+      };
+    }
+    run.Run([](const QString& fileName) { return LoadSourceFile(fileName); });
+    if (sheet) {
+      WriteSheet(sheet, parsed->Preview);
+      if (!parsed->Quiet) out << parsed->Preview << Qt::endl;
+    }
+    return 0;
+  });
+}

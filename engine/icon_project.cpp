@@ -1,0 +1,407 @@
+#include "engine/icon_project.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <algorithm>
+#include <map>
+
+#include "engine/icon_converter.h"
+#include "engine/target_exporter.h"
+#include "platform/core/object.h"
+#include "platform/core/sysutils.h"
+
+namespace {
+
+const QString kDefaultOutput = QStringLiteral("assets");
+const QString kColourForms = QStringLiteral("#RGB, #RRGGBB or a colour name, opaque");
+// The window's two sets, which a project names beside the platform targets.
+const QString kIconsSet = QStringLiteral("icons");
+const QString kLaunchSet = QStringLiteral("launch");
+const QString kTargetNames = QStringLiteral("ios, android, web, desktop, icons, launch or splash");
+
+// A value as the message shows it: text quoted, anything else as compact JSON, cut short.
+QString ValueText(const QJsonValue& value) {
+  QString text;
+  if (value.isString())
+    text = u'"' + value.toString() + u'"';
+  else if (value.isArray())
+    text = QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+  else if (value.isObject())
+    text = QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+  else
+    text = QString::fromUtf8(
+        QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).chopped(1).mid(1));
+  return text.size() > 80 ? text.left(77) + QStringLiteral("...") : text;
+}
+
+// The line and column (both from 1, the column in characters) of a byte offset in UTF-8 text.
+std::pair<int, int> LineAndColumn(const QByteArray& text, int offset) {
+  offset = std::clamp(offset, 0, int(text.size()));
+  const QByteArray before = text.left(offset);
+  const int lineStart = before.lastIndexOf('\n') + 1;
+  return {int(before.count('\n')) + 1, int(QString::fromUtf8(before.mid(lineStart)).size()) + 1};
+}
+
+class TReader {
+ public:
+  TReader(const QString& fileName, const QString& folder) : FFileName(fileName), FFolder(folder) {}
+
+  [[noreturn]] void Fail(const QString& key, const QJsonValue& value,
+                         const QString& problem) const {
+    throw EProjectError(
+        QStringLiteral("%1: %2 = %3: %4").arg(FFileName, key, ValueText(value), problem));
+  }
+
+  // Every key of an object is one of those known.
+  void CheckKeys(const QJsonObject& object, const QString& prefix, const QStringList& known) const {
+    for (auto it = object.begin(); it != object.end(); ++it)
+      if (!known.contains(it.key()))
+        Fail(prefix + it.key(), it.value(),
+             QStringLiteral("unknown key (%1takes %2)")
+                 .arg(prefix.isEmpty() ? QString() : prefix.chopped(1) + u' ',
+                      known.join(QStringLiteral(", "))));
+  }
+
+  QJsonObject Object(const QJsonObject& parent, const QString& name, const QString& key) const {
+    const QJsonValue value = parent.value(name);
+    if (value.isUndefined()) return {};
+    if (!value.isObject()) Fail(key, value, QStringLiteral("expected an object ({...})"));
+    return value.toObject();
+  }
+
+  QString Text(const QJsonObject& parent, const QString& name, const QString& key) const {
+    const QJsonValue value = parent.value(name);
+    if (value.isUndefined()) return {};
+    if (!value.isString() || value.toString().isEmpty())
+      Fail(key, value, QStringLiteral("expected a file name"));
+    return value.toString();
+  }
+
+  QString Path(const QString& text) const {
+    return QDir::cleanPath(QDir(FFolder).absoluteFilePath(text));
+  }
+
+  // A source file: empty when not given; a file that is not there fails.
+  QString File(const QJsonObject& parent, const QString& name, const QString& key) const {
+    const QString text = Text(parent, name, key);
+    if (text.isEmpty()) return {};
+    const QString path = Path(text);
+    if (!QFileInfo(path).isFile())
+      Fail(key, parent.value(name), QStringLiteral("no such file (%1)").arg(path));
+    return path;
+  }
+
+  std::optional<QColor> Colour(const QJsonObject& parent, const QString& name,
+                               const QString& key) const {
+    const QJsonValue value = parent.value(name);
+    if (value.isUndefined()) return std::nullopt;
+    const std::optional<QColor> colour = ParseBackgroundColor(value.toString());
+    if (!colour) Fail(key, value, QStringLiteral("not a colour (%1)").arg(kColourForms));
+    return colour;
+  }
+
+  const QString& FileName() const { return FFileName; }
+
+ private:
+  QString FFileName;
+  QString FFolder;
+};
+
+// The note for a layer that stands in for another: "KEY: none; WHAT".
+QString Note(const QString& key, const QString& what) {
+  return QStringLiteral("%1: none; %2").arg(key, what);
+}
+
+void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
+  const QJsonObject icon = r.Object(root, QStringLiteral("icon"), QStringLiteral("icon"));
+  r.CheckKeys(icon, QStringLiteral("icon."),
+              {QStringLiteral("source"), QStringLiteral("foreground"), QStringLiteral("background"),
+               QStringLiteral("monochrome"), QStringLiteral("dark"), QStringLiteral("tinted")});
+  if (!icon.contains(u"source"))
+    throw EProjectError(
+        QStringLiteral("%1: icon.source: missing (the icon's picture, SVG or drawing; the one key "
+                       "a project needs)")
+            .arg(r.FileName()));
+  p.Source = r.File(icon, QStringLiteral("source"), QStringLiteral("icon.source"));
+  p.Foreground = r.File(icon, QStringLiteral("foreground"), QStringLiteral("icon.foreground"));
+  p.Monochrome = r.File(icon, QStringLiteral("monochrome"), QStringLiteral("icon.monochrome"));
+  p.Dark = r.File(icon, QStringLiteral("dark"), QStringLiteral("icon.dark"));
+  p.Tinted = r.File(icon, QStringLiteral("tinted"), QStringLiteral("icon.tinted"));
+
+  // A colour, or a picture file: text that reads as a colour is one ("#..." always is meant as
+  // one), unless a file of that name is there.
+  const QJsonValue background = icon.value(u"background");
+  if (background.isUndefined()) return;
+  const QString text = background.toString();
+  static const QRegularExpression kWord(QStringLiteral("^[A-Za-z]+$"));
+  const bool colourLike = text.startsWith(u'#') || kWord.match(text).hasMatch();
+  const QString path = text.isEmpty() ? QString() : r.Path(text);
+  if (!background.isString() || text.isEmpty())
+    r.Fail(QStringLiteral("icon.background"), background,
+           QStringLiteral("expected a colour (%1) or a picture file").arg(kColourForms));
+  if (colourLike && !(kWord.match(text).hasMatch() && QFileInfo(path).isFile())) {
+    const std::optional<QColor> colour = ParseBackgroundColor(text);
+    if (!colour)
+      r.Fail(QStringLiteral("icon.background"), background,
+             text.startsWith(u'#')
+                 ? QStringLiteral("not a colour (%1)").arg(kColourForms)
+                 : QStringLiteral("neither a colour (%1) nor a file").arg(kColourForms));
+    p.Background = *colour;
+  } else {
+    p.BackgroundPicture =
+        r.File(icon, QStringLiteral("background"), QStringLiteral("icon.background"));
+  }
+}
+
+void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
+  const QJsonObject splash = r.Object(root, QStringLiteral("splash"), QStringLiteral("splash"));
+  r.CheckKeys(splash, QStringLiteral("splash."),
+              {QStringLiteral("source"), QStringLiteral("background"), QStringLiteral("dark"),
+               QStringLiteral("fill")});
+  const QJsonObject dark = r.Object(splash, QStringLiteral("dark"), QStringLiteral("splash.dark"));
+  r.CheckKeys(dark, QStringLiteral("splash.dark."),
+              {QStringLiteral("source"), QStringLiteral("background")});
+  p.SplashSource = r.File(splash, QStringLiteral("source"), QStringLiteral("splash.source"));
+  p.SplashDarkSource = r.File(dark, QStringLiteral("source"), QStringLiteral("splash.dark.source"));
+
+  const QJsonValue fill = splash.value(u"fill");
+  if (fill == QJsonValue(QStringLiteral("cover")))
+    p.SplashFill = TSplashFill::Cover;
+  else if (!fill.isUndefined() && fill != QJsonValue(QStringLiteral("logo")))
+    r.Fail(QStringLiteral("splash.fill"), fill, QStringLiteral("expected \"logo\" or \"cover\""));
+
+  const bool wanted =
+      std::find(p.Targets.begin(), p.Targets.end(), TExportTarget::Splash) != p.Targets.end();
+  const QString logoFrom =
+      !p.Foreground.isEmpty() ? QStringLiteral("icon.foreground") : QStringLiteral("icon.source");
+  // The icon's colour, when it has one, is the launch screen's too.
+  const bool iconColour =
+      root.value(u"icon").toObject().contains(u"background") && p.BackgroundPicture.isEmpty();
+  const std::optional<QColor> light =
+      r.Colour(splash, QStringLiteral("background"), QStringLiteral("splash.background"));
+  p.SplashBackground = light ? *light : iconColour ? p.Background : QColor(Qt::white);
+  const std::optional<QColor> night =
+      r.Colour(dark, QStringLiteral("background"), QStringLiteral("splash.dark.background"));
+  if (night) p.SplashDarkBackground = *night;
+  if (!wanted) return;
+
+  const QString lightHex = p.SplashBackground.name(QColor::HexRgb).toUpper();
+  if (p.SplashSource.isEmpty())
+    p.Notes << Note(QStringLiteral("splash.source"),
+                    QStringLiteral("the launch screens show %1").arg(logoFrom));
+  if (!light)
+    p.Notes << Note(
+        QStringLiteral("splash.background"),
+        QStringLiteral("the launch screens' colour is %1%2")
+            .arg(lightHex, iconColour ? QStringLiteral(", icon.background's") : QString()));
+  if (p.SplashDarkSource.isEmpty())
+    p.Notes << Note(QStringLiteral("splash.dark.source"),
+                    QStringLiteral("the dark launch screens show the light picture"));
+  if (!night)
+    p.Notes << Note(QStringLiteral("splash.dark.background"),
+                    QStringLiteral("the dark launch screens' colour is %1")
+                        .arg(p.SplashDarkBackground.name(QColor::HexRgb).toUpper()));
+  if (p.SplashFill == TSplashFill::Cover)
+    p.Notes << QStringLiteral(
+                   "splash.fill: cover; Android shows an icon on its launch screen, not a "
+                   "picture, so its launch icon is %1")
+                   .arg(logoFrom);
+}
+
+void ReadTargets(const TReader& r, const QJsonObject& root, TIconProject& p) {
+  const QJsonValue targets = root.value(u"targets");
+  std::vector<TExportTarget> wanted;
+  if (targets.isUndefined()) {
+    wanted = ExportTargets();
+    p.Icons = p.Launch = true;
+  } else {
+    if (!targets.isArray() || targets.toArray().isEmpty())
+      r.Fail(QStringLiteral("targets"), targets,
+             QStringLiteral("expected a list of sets (%1)").arg(kTargetNames));
+    for (const QJsonValue& t : targets.toArray()) {
+      const QString name = t.toString();
+      if (name == kIconsSet)
+        p.Icons = true;
+      else if (name == kLaunchSet)
+        p.Launch = true;
+      else if (const std::optional<TExportTarget> target = FindTarget(name))
+        wanted.push_back(*target);
+      else
+        r.Fail(QStringLiteral("targets"), t,
+               QStringLiteral("unknown target (%1)").arg(kTargetNames));
+    }
+  }
+  // In the order everything writes them, each once.
+  for (TExportTarget t : ExportTargets())
+    if (std::find(wanted.begin(), wanted.end(), t) != wanted.end()) p.Targets.push_back(t);
+}
+
+void AddIconNotes(TIconProject& p) {
+  const auto wants = [&p](TExportTarget t) {
+    return std::find(p.Targets.begin(), p.Targets.end(), t) != p.Targets.end();
+  };
+  const bool layered = !p.Foreground.isEmpty();
+  if (wants(TExportTarget::Android)) {
+    if (!layered)
+      p.Notes << Note(QStringLiteral("icon.foreground"),
+                      QStringLiteral("Android's adaptive foreground is the whole icon.source"));
+    if (p.Monochrome.isEmpty() && layered)
+      p.Notes << Note(QStringLiteral("icon.monochrome"),
+                      QStringLiteral("Android's themed icon takes icon.foreground's shape"));
+  }
+  if (wants(TExportTarget::Ios)) {
+    if (p.Dark.isEmpty())
+      p.Notes << Note(QStringLiteral("icon.dark"),
+                      layered ? QStringLiteral("iOS's dark icon is icon.foreground on transparency")
+                              : QStringLiteral("no dark iOS icon (iOS shows the default one); "
+                                               "give icon.dark or icon.foreground for one"));
+    if (p.Tinted.isEmpty())
+      p.Notes << Note(
+          QStringLiteral("icon.tinted"),
+          layered ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on transparency")
+                  : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
+                                   "icon.tinted or icon.foreground for one"));
+  }
+}
+
+}  // namespace
+
+TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
+                              const QString& folder) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+  if (error.error != QJsonParseError::NoError) {
+    // Qt's parser reports the offset just past the first character it could not take, and that
+    // of the first character after the document for what follows it.
+    const bool past = error.offset > 0 && error.error != QJsonParseError::GarbageAtEnd;
+    const auto [line, column] = LineAndColumn(text, past ? error.offset - 1 : error.offset);
+    throw EProjectError(QStringLiteral("%1:%2:%3: %4")
+                            .arg(fileName)
+                            .arg(line)
+                            .arg(column)
+                            .arg(error.errorString()));
+  }
+  if (!document.isObject())
+    throw EProjectError(
+        QStringLiteral("%1: expected an object ({...}) holding the project's keys").arg(fileName));
+  const QJsonObject root = document.object();
+  const TReader r(fileName, folder);
+  r.CheckKeys(root, QString(),
+              {QStringLiteral("output"), QStringLiteral("targets"), QStringLiteral("icon"),
+               QStringLiteral("splash")});
+
+  TIconProject p;
+  p.FileName = fileName;
+  const QJsonValue output = root.value(u"output");
+  if (!output.isUndefined() && (!output.isString() || output.toString().isEmpty()))
+    r.Fail(QStringLiteral("output"), output, QStringLiteral("expected a folder name"));
+  p.OutputDir = r.Path(output.isUndefined() ? kDefaultOutput : output.toString());
+  if (QFileInfo(p.OutputDir).exists() && !QFileInfo(p.OutputDir).isDir())
+    r.Fail(QStringLiteral("output"), output, QStringLiteral("not a folder (%1)").arg(p.OutputDir));
+
+  ReadTargets(r, root, p);
+  ReadIcon(r, root, p);
+  ReadSplash(r, root, p);
+  AddIconNotes(p);
+  return p;
+}
+
+TIconProject ReadIconProject(const QString& fileName) {
+  QFile file(fileName);
+  if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+    throw EProjectError(QStringLiteral("%1: cannot read the project file (%2)")
+                            .arg(fileName, QFileInfo(fileName).exists()
+                                               ? file.errorString()
+                                               : QStringLiteral("no such file")));
+  return ParseIconProject(file.readAll(), fileName, QFileInfo(fileName).absolutePath());
+}
+
+void TProjectBuild::Run(const TSourceLoader& load) {
+  const TIconProject& p = FProject;
+  // Each file once, whichever keys name it; a failure names the first key that did.
+  std::map<QString, std::unique_ptr<TObject>> loaded;
+  const auto source = [&](const QString& key, const QString& path) -> TObject* {
+    if (path.isEmpty()) return nullptr;
+    auto& slot = loaded[path];
+    if (!slot) {
+      try {
+        slot = load(path);
+      } catch (const Exception& e) {
+        throw Exception(QStringLiteral("%1: %2 = \"%3\": %4")
+                            .arg(p.FileName, key,
+                                 QDir(QFileInfo(p.FileName).absolutePath()).relativeFilePath(path),
+                                 ErrorBoxText(e.Message())));
+      }
+    }
+    return slot.get();
+  };
+  TObject* icon = source(QStringLiteral("icon.source"), p.Source);
+  TIconLayers layers;
+  layers.Foreground = source(QStringLiteral("icon.foreground"), p.Foreground);
+  layers.Background = source(QStringLiteral("icon.background"), p.BackgroundPicture);
+  layers.Monochrome = source(QStringLiteral("icon.monochrome"), p.Monochrome);
+  layers.Dark = source(QStringLiteral("icon.dark"), p.Dark);
+  layers.Tinted = source(QStringLiteral("icon.tinted"), p.Tinted);
+  layers.Splash = source(QStringLiteral("splash.source"), p.SplashSource);
+  layers.SplashDark = source(QStringLiteral("splash.dark.source"), p.SplashDarkSource);
+
+  if (!QDir().mkpath(p.OutputDir))
+    throw Exception(
+        QStringLiteral("%1: output: cannot create the folder %2").arg(p.FileName, p.OutputDir));
+
+  TTargetExporter exporter;
+  exporter.SetSource(icon);
+  exporter.SetLayers(layers);
+  TTargetOptions options;
+  options.Background = p.Background;
+  options.Name = DesktopIconName(p.Source);
+  if (QFileInfo(p.Source).suffix().compare(u"svg", Qt::CaseInsensitive) == 0)
+    options.ScalableSource = p.Source;
+  options.SplashFill = p.SplashFill;
+  options.SplashBackground = p.SplashBackground;
+  options.SplashDarkBackground = p.SplashDarkBackground;
+  exporter.SetOptions(options);
+  exporter.SetOutputDir(p.OutputDir);
+  exporter.OnFileWritten = OnFileWritten;
+  exporter.OnPicture = OnPicture;
+  exporter.OnNote = OnNote;
+  for (TExportTarget target : p.Targets) {
+    if (OnSection) OnSection(TargetName(target));
+    exporter.Export(target, TargetFolder(target));
+  }
+
+  // The window's sets, from the icon; the launch images from the launch picture when it is one
+  // that covers the screen.
+  struct TSet {
+    bool Wanted;
+    const QString& Name;
+    const QStringList& Sizes;
+    TResizeType Resize;
+    TObject* Source;
+  };
+  TObject* launch = p.SplashFill == TSplashFill::Cover && layers.Splash ? layers.Splash : icon;
+  for (const TSet& set :
+       {TSet{p.Icons, kIconsSet, IconSizes(), TResizeType::Fit, icon},
+        TSet{p.Launch, kLaunchSet, LaunchImageSizes(), TResizeType::Cut, launch}}) {
+    if (!set.Wanted) continue;
+    const QString folder = QDir(p.OutputDir).filePath(set.Name);
+    QDir().mkpath(folder);
+    TIconConverter converter;
+    converter.SetSource(set.Source);
+    converter.SetOutputResolutions(TImageSizesHelper::Create(set.Sizes));
+    converter.SetOutputDir(folder);
+    converter.SetResizeType(set.Resize);
+    if (OnSection) OnSection(set.Name);
+    converter.OnFileWritten = [this](const QString& fileName) {
+      if (OnFileWritten) OnFileWritten(fileName);
+      // The converter writes its pictures alone; they are read back for whoever shows them.
+      if (OnPicture) OnPicture(QFileInfo(fileName).fileName(), QImage(fileName));
+    };
+    converter.Export();
+  }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/export_targets.h"
+#include "platform/core/exception.h"
+
+class TObject;
+
+// A project file that cannot be built as it stands: not JSON, an unknown key, a value of the
+// wrong kind, a file that is not there. Its message names the file and the key and value (or
+// the line and column), and nothing has been written when it is raised.
+class EProjectError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An icon project (vantelo.json): the sets to write, where, and the layers they are made
+// from. Paths are absolute, resolved against the project file's folder; an empty path is a
+// layer not given.
+struct TIconProject {
+  QString FileName;   // as given, for messages
+  QString OutputDir;  // "output", default "assets"
+  // "targets" in the order everything writes them: the platform sets, then the window's two.
+  std::vector<TExportTarget> Targets;
+  bool Icons = false;
+  bool Launch = false;
+
+  // "icon"
+  QString Source;
+  QString Foreground;
+  QString BackgroundPicture;      // "background" when it names a file
+  QColor Background = Qt::white;  // "background" when it is a colour
+  QString Monochrome;
+  QString Dark;
+  QString Tinted;
+
+  // "splash"
+  QString SplashSource;
+  QString SplashDarkSource;
+  QColor SplashBackground = Qt::white;
+  QColor SplashDarkBackground = Qt::black;
+  TSplashFill SplashFill = TSplashFill::Logo;
+
+  // What the project left out and what stands in for it, one line each, for the user.
+  QStringList Notes;
+};
+
+// Reads and checks a project file, and every file it names, before anything is written.
+// Raises EProjectError.
+TIconProject ReadIconProject(const QString& fileName);
+// The same for the file's bytes; `folder` is where its paths are resolved.
+TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
+                              const QString& folder);
+
+// Loads one source file (a picture, an SVG document or a drawing), raising the loader's
+// failure.
+using TSourceLoader = std::function<std::unique_ptr<TObject>(const QString& fileName)>;
+
+// Writes a project's sets, each into its folder inside the output folder (created when
+// missing): the platform sets, then the window's two. Every source is loaded first, each file
+// once, so that a source that does not load stops the build before its first file; its
+// failure is raised as an Exception naming the key and the file.
+class TProjectBuild {
+ public:
+  explicit TProjectBuild(const TIconProject& project) : FProject(project) {}
+
+  void Run(const TSourceLoader& load);
+
+  // Each file once it is on disk, in order.
+  std::function<void(const QString& fileName)> OnFileWritten;
+  // A set begins (its name), then each picture written for it (its path inside the set).
+  std::function<void(const QString& name)> OnSection;
+  std::function<void(const QString& label, const QImage& picture)> OnPicture;
+  // What the build fell back to, beyond the project's own notes.
+  std::function<void(const QString& note)> OnNote;
+
+ private:
+  const TIconProject& FProject;
+};
