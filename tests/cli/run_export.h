@@ -18,7 +18,9 @@ inline TRun RunExport(const QStringList& args, const QString& workingDir = {}) {
   QProcess process;
   if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
   process.start(QStringLiteral(VANTELO_EXPORT), args);
-  EXPECT_TRUE(process.waitForFinished(120000)) << args.join(u' ').toStdString();
+  // Only a hang should end the wait: a sanitizer build on a busy machine takes minutes for the
+  // larger sets, and CTest's own limit stops a run that never ends.
+  EXPECT_TRUE(process.waitForFinished(-1)) << args.join(u' ').toStdString();
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromUtf8(process.readAllStandardOutput()),
           QString::fromUtf8(process.readAllStandardError())};
