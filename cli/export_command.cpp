@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QThreadPool>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -289,10 +288,7 @@ int RunExportCommand(int argc, char** argv) {
     return 1;
   };
 
-  // Qt splits a large fill or conversion across its global thread pool unless it is called from
-  // one of that pool's threads. The export keeps both cores busy by itself (painting here,
-  // encoding on workers), so that splitting only adds hand-offs between threads: the export runs
-  // on a pool thread, and Qt's steps stay whole.
+  // Runs on a pool thread (RunOnPool says why), the progress line ticking meanwhile.
   const auto exportAll = [&]() -> int {
     std::unique_ptr<TObject> source;
     if (drawing) {
@@ -418,8 +414,5 @@ int RunExportCommand(int argc, char** argv) {
     }
     return 0;
   };
-  int status = 1;
-  QThreadPool::globalInstance()->start([&] { status = exportAll(); });
-  while (!QThreadPool::globalInstance()->waitForDone(100)) progress.Tick();
-  return status;
+  return RunOnPool(out, err, exportAll, [&] { progress.Tick(); });
 }

@@ -22,7 +22,8 @@ void KeepLargeBlocks() {
   mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
-int RunOnPool(QTextStream& out, QTextStream& err, const std::function<int()>& run) {
+int RunOnPool(QTextStream& out, QTextStream& err, const std::function<int()>& run,
+              const std::function<void()>& tick) {
   const auto guarded = [&]() -> int {
     try {
       return run();
@@ -37,7 +38,8 @@ int RunOnPool(QTextStream& out, QTextStream& err, const std::function<int()>& ru
   };
   int status = 1;
   QThreadPool::globalInstance()->start([&] { status = guarded(); });
-  QThreadPool::globalInstance()->waitForDone();
+  while (!QThreadPool::globalInstance()->waitForDone(100))
+    if (tick) tick();
   return status;
 }
 

@@ -27,8 +27,10 @@ void KeepLargeBlocks();
 // fill or conversion across that pool unless it is called from one of its threads; the export
 // keeps both cores busy by itself (painting on this thread, encoding on workers), so that
 // splitting would only add hand-offs. A failure it raises is printed as the program's message
-// after what was printed before it, and gives 1.
-int RunOnPool(QTextStream& out, QTextStream& err, const std::function<int()>& run);
+// after what was printed before it, and gives 1. `tick`, when given, is called every tenth of a
+// second while the export runs (the progress line).
+int RunOnPool(QTextStream& out, QTextStream& err, const std::function<int()>& run,
+              const std::function<void()>& tick = {});
 
 // Renders the sheet and writes it as a PNG file, letting its pictures go first.
 void WriteSheet(std::optional<TPreviewSheet>& sheet, const QString& fileName);
