@@ -66,7 +66,9 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    export QT_QPA_PLATFORM=offscreen
+    # One locale for every test, whatever the machine's: a list of two in the tests' own
+    # ENVIRONMENT property would be split by the test discovery.
+    export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
     configure_and_build build
     ctest --test-dir build --output-on-failure --timeout 600
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTELO_SANITIZE=ON
