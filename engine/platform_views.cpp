@@ -402,6 +402,20 @@ double MaskCut(TTargetExporter& exporter, TPlatformView view) {
   return CutShare(ViewArt(exporter, view, MaskCutSide), MaskImage(mask, MaskCutSide));
 }
 
+QStringList MaskReport(TTargetExporter& exporter, const std::vector<TExportTarget>& targets) {
+  const TIconLayers& layers = exporter.Layers();
+  QStringList lines;
+  for (const TPlatformViewData& v : PlatformViews()) {
+    if (std::find(targets.begin(), targets.end(), v.Target) == targets.end()) continue;
+    if (v.View == TPlatformView::IosDark && !layers.Dark && !layers.Foreground) continue;
+    if (v.View == TPlatformView::IosTinted && !layers.Tinted && !layers.Foreground) continue;
+    if (v.View == TPlatformView::AndroidThemed && !exporter.WritesMonochrome()) continue;
+    if (const double cut = MaskCut(exporter, v.View); cut > MaskCutShown)
+      lines << QStringLiteral("%1: %2").arg(v.Name, CutCaption(cut));
+  }
+  return lines;
+}
+
 QString CutCaption(double cut) {
   if (cut <= MaskCutShown) return QStringLiteral("fits");
   return QStringLiteral("%1 % cut").arg(std::max(1, Round(cut * 100)));

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "engine/export_targets.h"
@@ -83,5 +84,10 @@ double MaskCut(TTargetExporter& exporter, TPlatformView view);
 constexpr int MaskCutSide = 256;
 // A cut worth telling: more than half a percent.
 constexpr double MaskCutShown = 0.005;
+// The mask report: a line for each view of the targets given whose mask cuts more than
+// MaskCutShown of the art, "Android circle: 7 % cut", in the views' order. Views of layers the
+// targets leave out (iOS dark and tinted without their layers, a themed icon not written) are
+// not reported.
+QStringList MaskReport(TTargetExporter& exporter, const std::vector<TExportTarget>& targets);
 // "fits" when the cut is 0.5 % or less, else "7 % cut" (whole percent, rounded).
 QString CutCaption(double cut);
