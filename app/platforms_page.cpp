@@ -1,0 +1,230 @@
+#include "app/platforms_page.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSlider>
+#include <optional>
+
+#include "app/dialogs.h"
+#include "app/error_box.h"
+#include "app/image_control.h"
+#include "app/main_form.h"
+#include "platform/core/exception.h"
+#include "ui_main_form.h"
+#include "vector/source_file.h"
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("Vantelo projects (*.json)");
+const QString kDefaultProjectName = QStringLiteral("vantelo.json");
+const QString kNoIcon =
+    QStringLiteral("Load a picture, SVG document or drawing into the Icon well first.");
+const QString kNoTargets = QStringLiteral("Check at least one target to export.");
+const QString kExporting = QStringLiteral("Writing the checked targets…");
+const QString kPaddingValue = QStringLiteral("%1 %");
+
+// Raised from the export's progress when the user cancels: the export stops after the file
+// it is writing, and the page says nothing more.
+class EExportCancelled : public Exception {
+ public:
+  EExportCancelled() : Exception(QStringLiteral("cancelled")) {}
+};
+
+// A well of the page and the project's key it fills; the icon's well cannot be cleared.
+struct TWell {
+  TImageControl* Ui::TForm1::*Box;
+  QPushButton* Ui::TForm1::*Load;
+  QPushButton* Ui::TForm1::*Clear;
+  QString TIconProject::*Path;
+};
+
+const TWell kWells[] = {
+    {&Ui::TForm1::IconWell, &Ui::TForm1::IconWellLoad, nullptr, &TIconProject::Source},
+    {&Ui::TForm1::ForegroundWell, &Ui::TForm1::ForegroundWellLoad, &Ui::TForm1::ForegroundWellClear,
+     &TIconProject::Foreground},
+    {&Ui::TForm1::BackgroundWell, &Ui::TForm1::BackgroundWellLoad, &Ui::TForm1::BackgroundWellClear,
+     &TIconProject::BackgroundPicture},
+    {&Ui::TForm1::MonochromeWell, &Ui::TForm1::MonochromeWellLoad, &Ui::TForm1::MonochromeWellClear,
+     &TIconProject::Monochrome},
+    {&Ui::TForm1::DarkWell, &Ui::TForm1::DarkWellLoad, &Ui::TForm1::DarkWellClear,
+     &TIconProject::Dark},
+    {&Ui::TForm1::TintedWell, &Ui::TForm1::TintedWellLoad, &Ui::TForm1::TintedWellClear,
+     &TIconProject::Tinted},
+    {&Ui::TForm1::SplashWell, &Ui::TForm1::SplashWellLoad, &Ui::TForm1::SplashWellClear,
+     &TIconProject::SplashSource},
+};
+
+// A target check box: a platform target, or one of the window's two sets.
+struct TTargetBox {
+  QCheckBox* Ui::TForm1::*Box;
+  std::optional<TExportTarget> Target;
+  bool TIconProject::*Set;
+};
+
+const TTargetBox kTargetBoxes[] = {
+    {&Ui::TForm1::TargetIos, TExportTarget::Ios, nullptr},
+    {&Ui::TForm1::TargetAndroid, TExportTarget::Android, nullptr},
+    {&Ui::TForm1::TargetWeb, TExportTarget::Web, nullptr},
+    {&Ui::TForm1::TargetDesktop, TExportTarget::Desktop, nullptr},
+    {&Ui::TForm1::TargetSplash, TExportTarget::Splash, nullptr},
+    {&Ui::TForm1::TargetIcons, std::nullopt, &TIconProject::Icons},
+    {&Ui::TForm1::TargetLaunch, std::nullopt, &TIconProject::Launch},
+};
+
+QIcon Swatch(const QColor& colour) {
+  QPixmap pixmap(20, 20);
+  pixmap.fill(colour);
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* parent)
+    : QObject(parent), FUi(ui), FDialogs(dialogs) {
+  // A new project writes the platform sets and their launch screens.
+  for (const TTargetBox& box : kTargetBoxes) (FUi.*box.Box)->setChecked(box.Target.has_value());
+
+  for (const TWell& well : kWells) {
+    TImageControl* box = FUi.*well.Box;
+    box->SetDialogs(&FDialogs);
+    connect(box, &TImageControl::Changed, this, &TPlatformsPage::Refresh);
+    connect(FUi.*well.Load, &QAbstractButton::clicked, this,
+            [this, box] { Guarded(FDialogs, [box] { box->ShowOpenDialog(); }); });
+    if (well.Clear) connect(FUi.*well.Clear, &QAbstractButton::clicked, box, &TImageControl::Clear);
+  }
+  Bind(FUi.OpenProjectButton, &TPlatformsPage::OpenProjectButtonClick);
+  Bind(FUi.SaveProjectButton, &TPlatformsPage::SaveProjectButtonClick);
+  Bind(FUi.ExportProjectButton, &TPlatformsPage::ExportProjectButtonClick);
+  Bind(FUi.BackgroundColourButton, &TPlatformsPage::BackgroundColourButtonClick);
+  Bind(FUi.SplashColourButton, &TPlatformsPage::SplashColourButtonClick);
+  Bind(FUi.SafeZonesCheckBox, &TPlatformsPage::SafeZonesCheckBoxClick);
+  connect(FUi.PaddingSlider, &QSlider::valueChanged, this,
+          [this] { Guarded(FDialogs, [this] { PaddingSliderChange(); }); });
+  ShowColours();
+}
+
+TPlatformsPage::~TPlatformsPage() = default;
+
+void TPlatformsPage::Bind(QAbstractButton* button, void (TPlatformsPage::*handler)()) {
+  connect(button, &QAbstractButton::clicked, this,
+          [this, handler] { Guarded(FDialogs, [this, handler] { (this->*handler)(); }); });
+}
+
+TIconProject TPlatformsPage::Project() const {
+  TIconProject project = FProject;
+  for (const TWell& well : kWells) project.*well.Path = (FUi.*well.Box)->FileName();
+  project.Targets.clear();
+  for (TExportTarget target : ExportTargets())
+    for (const TTargetBox& box : kTargetBoxes)
+      if (box.Target == target && (FUi.*box.Box)->isChecked()) project.Targets.push_back(target);
+  for (const TTargetBox& box : kTargetBoxes)
+    if (box.Set) project.*box.Set = (FUi.*box.Box)->isChecked();
+  return project;
+}
+
+void TPlatformsPage::SetProject(const TIconProject& project) {
+  for (const TWell& well : kWells) {
+    TImageControl* box = FUi.*well.Box;
+    const QString& path = project.*well.Path;
+    if (path.isEmpty())
+      box->Clear();
+    else
+      box->LoadFromFile(path);
+  }
+  for (const TTargetBox& box : kTargetBoxes)
+    (FUi.*box.Box)
+        ->setChecked(
+            box.Target ? std::count(project.Targets.begin(), project.Targets.end(), *box.Target) > 0
+                       : project.*box.Set);
+  FProject = project;
+  ShowColours();
+  Refresh();
+}
+
+void TPlatformsPage::OpenProjectButtonClick() {
+  const QString fileName = FDialogs.OpenFile({kProjectFilter});
+  if (fileName.isEmpty()) return;
+  SetProject(ReadIconProject(fileName));
+  FProjectFile = fileName;
+}
+
+void TPlatformsPage::SaveProjectButtonClick() {
+  // Built once the project writer is in the engine.
+}
+
+void TPlatformsPage::ExportProjectButtonClick() {
+  TIconProject project = Project();
+  if (project.Source.isEmpty()) {
+    FDialogs.ShowMessage(kNoIcon);
+    return;
+  }
+  const int steps = int(project.Targets.size()) + project.Icons + project.Launch;
+  if (steps == 0) {
+    FDialogs.ShowMessage(kNoTargets);
+    return;
+  }
+  QString directory;
+  if (!FDialogs.SelectDirectory(SelectDirectoryCaption(), QString(), directory)) return;
+  project.OutputDir = directory;
+  if (project.FileName.isEmpty()) project.FileName = kDefaultProjectName;
+  try {
+    FDialogs.RunWithProgress(kExporting, steps, [&](IProgress& progress) {
+      // The worker loads its own copies of the sources: the wells' stay on the window's thread.
+      TProjectBuild build(project);
+      int done = -1;
+      const auto report = [&](const QString& text) {
+        if (!progress.Report(std::max(done, 0), text)) throw EExportCancelled();
+      };
+      build.OnSection = [&](const QString& name) {
+        ++done;
+        report(name);
+      };
+      // Between two files is where a cancel stops the export: each file is whole on disk.
+      build.OnFileWritten = [&](const QString& fileName) {
+        report(QDir(directory).relativeFilePath(fileName));
+      };
+      build.Run(LoadSourceFile);
+      progress.Report(steps, QString());
+    });
+  } catch (const EExportCancelled&) {
+    return;
+  }
+  FDialogs.ShowMessage(IconsDoneText());
+}
+
+void TPlatformsPage::BackgroundColourButtonClick() {
+  if (const std::optional<QColor> colour = FDialogs.SelectColour(FProject.Background)) {
+    FProject.Background = *colour;
+    ShowColours();
+    Refresh();
+  }
+}
+
+void TPlatformsPage::SplashColourButtonClick() {
+  if (const std::optional<QColor> colour = FDialogs.SelectColour(FProject.SplashBackground)) {
+    FProject.SplashBackground = *colour;
+    ShowColours();
+    Refresh();
+  }
+}
+
+void TPlatformsPage::ShowColours() {
+  FUi.BackgroundColourButton->setIcon(Swatch(FProject.Background));
+  FUi.SplashColourButton->setIcon(Swatch(FProject.SplashBackground));
+}
+
+void TPlatformsPage::PaddingSliderChange() {
+  FUi.PaddingValue->setText(kPaddingValue.arg(FUi.PaddingSlider->value()));
+  Refresh();
+}
+
+void TPlatformsPage::SafeZonesCheckBoxClick() {
+  FUi.PlatformPreviews->SetShowSafeZones(FUi.SafeZonesCheckBox->isChecked());
+}
+
+void TPlatformsPage::Refresh() {
+  // The previews come with the engine's platform views.
+}
