@@ -19,24 +19,31 @@
 namespace {
 
 const QString kBuildUsage = QStringLiteral(
-    "Usage: vantelo-export build [FILE] [--quiet] [--preview FILE.png]\n"
+    "Usage: vantelo-export build [FILE] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
+    "                            [--trim]\n"
     "Writes the sets that the icon project FILE (default ./vantelo.json) names; the read-me\n"
-    "documents its keys.\n");
+    "documents its keys. --padding and --trim stand in for the file's icon.padding and\n"
+    "icon.trim.\n");
 const QString kDefaultProject = QStringLiteral("vantelo.json");
 
 struct TBuildArgs {
   QString Project = kDefaultProject;
   QString Preview;
+  TArtOptions Art;
   bool Quiet = false;
   bool Help = false;
 };
 
 std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& problem) {
-  static const std::vector<TOptionSpec> options = {
-      {{QStringLiteral("help"), QStringLiteral("h")}, {}},
-      {{QStringLiteral("quiet"), QStringLiteral("q")}, {}},
-      {{QStringLiteral("preview")}, QStringLiteral("FILE.png")},
-  };
+  static const std::vector<TOptionSpec> options = [] {
+    std::vector<TOptionSpec> own = {
+        {{QStringLiteral("help"), QStringLiteral("h")}, {}},
+        {{QStringLiteral("quiet"), QStringLiteral("q")}, {}},
+        {{QStringLiteral("preview")}, QStringLiteral("FILE.png")},
+    };
+    own.insert(own.end(), TArtOptions::Specs().begin(), TArtOptions::Specs().end());
+    return own;
+  }();
   TCommandLine line(options);
   TBuildArgs parsed;
   const bool read = line.Parse(args);
@@ -48,6 +55,10 @@ std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& probl
   }
   parsed.Quiet = line.IsSet(QStringLiteral("quiet"));
   parsed.Preview = line.Value(QStringLiteral("preview"));
+  if (const std::optional<TArtOptions> art = ReadArtOptions(line, problem))
+    parsed.Art = *art;
+  else
+    return std::nullopt;
   const QStringList positional = line.Arguments();
   if (positional.size() > 1) {
     problem = QStringLiteral("build takes one project file");
@@ -96,6 +107,9 @@ int RunBuildCommand(int argc, char** argv) {
     if (!parsed->Quiet) err << "vantelo-export: note: " << text << Qt::endl;
   };
   for (const QString& text : project.Notes) note(text);
+  // The command line stands in for the file.
+  if (parsed->Art.Padding) project.Padding = *parsed->Art.Padding;
+  if (parsed->Art.Trim) project.Trim = true;
 
   const std::unique_ptr<QCoreApplication> app =
       StartQt(argc, argv, HasDrawing(project) || !parsed->Preview.isEmpty());
@@ -109,6 +123,8 @@ int RunBuildCommand(int argc, char** argv) {
       if (!parsed->Quiet) out << fileName << Qt::endl;
     };
     run.OnNote = note;
+    if (!parsed->Quiet)
+      run.OnMaskReport = [&](const QString& line) { err << MaskWarningLine(line) << Qt::endl; };
     if (sheet) {
       run.OnSection = [&sheet](const QString& name) {
         sheet->AddSection(

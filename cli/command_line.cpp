@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "engine/export_targets.h"
+#include "platform/core/sysutils.h"
+
 namespace {
 
 // How many characters must be added, removed or changed to turn one text into the other.
@@ -24,6 +27,46 @@ int EditDistance(const QString& a, const QString& b) {
 }
 
 }  // namespace
+
+const std::vector<TOptionSpec>& TArtOptions::Specs() {
+  static const std::vector<TOptionSpec> specs = {
+      {{QStringLiteral("padding")}, QStringLiteral("PERCENT")},
+      {{QStringLiteral("trim")}, {}},
+  };
+  return specs;
+}
+
+const QString& TArtOptions::Usage() {
+  static const QString usage =
+      QStringLiteral(
+          "  --padding PERCENT         the platform sets: room around the art, each box it is\n"
+          "                            fitted into shrunk by PERCENT of its side (0 to %1)\n"
+          "  --trim                    the platform sets: the source's transparent margins cut\n"
+          "                            before it is fitted\n")
+          .arg(Round(TTargetOptions::MaxPadding * 100));
+  return usage;
+}
+
+std::optional<TArtOptions> ReadArtOptions(const TCommandLine& line, QString& problem) {
+  TArtOptions art;
+  art.Trim = line.IsSet(QStringLiteral("trim"));
+  if (!line.IsSet(QStringLiteral("padding"))) return art;
+  const QString text = line.Value(QStringLiteral("padding"));
+  bool number = false;
+  const double percent = QString(text).remove(u'%').toDouble(&number);
+  const int most = Round(TTargetOptions::MaxPadding * 100);
+  if (!number || !(percent >= 0 && percent <= most)) {
+    problem =
+        QStringLiteral("bad --padding value '%1' (a percent from 0 to %2)").arg(text).arg(most);
+    return std::nullopt;
+  }
+  art.Padding = percent / 100;
+  return art;
+}
+
+QString MaskWarningLine(const QString& line) {
+  return QStringLiteral("vantelo-export: warning: ") + line;
+}
 
 TCommandLine::TCommandLine(const std::vector<TOptionSpec>& options) {
   // "-quiet" reads as "--quiet", not as "-q -u -i -e -t".

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // One option of a command line: its names ("quiet", "q"), the long one first, and the name of
@@ -11,6 +12,24 @@ struct TOptionSpec {
   QStringList Names;
   QString ValueName;
 };
+
+// What the platform sets' commands (the export commands and build) take beyond their own:
+// --padding PERCENT and --trim.
+struct TArtOptions {
+  std::optional<double> Padding;  // a share (0 .. TTargetOptions::MaxPadding), when given
+  bool Trim = false;
+  static const std::vector<TOptionSpec>& Specs();
+  // The usage text's lines for them.
+  static const QString& Usage();
+};
+
+class TCommandLine;
+// Reads the art options; nothing, with the reason in `problem`, for a padding that is no
+// percent in range.
+std::optional<TArtOptions> ReadArtOptions(const TCommandLine& line, QString& problem);
+
+// What a mask report line is printed as on standard error.
+QString MaskWarningLine(const QString& line);
 
 // A command line read as GNU tools read it: options before, between or after the arguments,
 // "--name value" and "--name=value" alike, "--" ending the options. Every command of the

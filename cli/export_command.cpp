@@ -21,6 +21,7 @@
 #include "cli/progress.h"
 #include "engine/export_targets.h"
 #include "engine/icon_converter.h"
+#include "engine/platform_views.h"
 #include "engine/preview_sheet.h"
 #include "engine/target_exporter.h"
 #include "platform/controls/control.h"
@@ -33,50 +34,72 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes LIST]\n"
-    "       vantelo-export ios|android|web|desktop|splash|everything SOURCE OUTPUT_DIR [--quiet]\n"
-    "                      [--background COLOR] [--background-source FILE] [--preview FILE.png]\n"
-    "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png]\n"
-    "       vantelo-export --help | --version\n"
-    "\n"
-    "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
-    "launch-image set (launch: 18 sizes, the source scaled to cover and cut centred), or both\n"
-    "(all) into OUTPUT_DIR, created with its parents when missing, as PNG files named\n"
-    "\"W H.png\". A file of the same name is replaced.\n"
-    "\n"
-    "The platform sets write what each store and system asks for, creating folders inside\n"
-    "OUTPUT_DIR: ios (AppIcon.appiconset with Contents.json, opaque), android (res/mipmap-*\n"
-    "launcher and adaptive icons with the themed-icon layer, and the 512 px store icon), web\n"
-    "(favicon.ico, apple-touch-icon.png, manifest icons and manifest-icons.json), desktop\n"
-    "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE), splash (launch screens:\n"
-    "SOURCE centred on the background colour, light and dark, into ios/, android/ and web/).\n"
-    "everything writes all of them and the two sets above into sub-folders named after each.\n"
-    "\n"
-    "build reads an icon project, PROJECT (default ./vantelo.json): its sets, its output folder\n"
-    "and the layers the icons and launch screens are made from (the read-me lists its keys).\n"
-    "\n"
-    "SOURCE is a picture file, an SVG document (.svg or .svgz), or a file of component text (a\n"
-    "drawing whose text starts with \"object\", \"inherited\" or \"inline\"); SVG documents and\n"
-    "drawings are rendered afresh at every size.\n"
-    "\n"
-    "  --background COLOR        what transparency is flattened onto where a store wants opaque\n"
-    "                            icons, and the adaptive icon's background: #RGB, #RRGGBB or a\n"
-    "                            colour name (default white)\n"
-    "  --background-source FILE  a picture for the adaptive icon's background layer instead\n"
-    "  --preview FILE.png        also write one sheet showing every picture written at 1:1\n"
-    "  --sizes LIST              icons, launch and all: write these sizes instead of the set's\n"
-    "                            own, in this order: sizes \"W H\" separated by commas, for\n"
-    "                            example --sizes \"512 512,256 256\"\n"
-    "  -q, --quiet               print nothing but errors (otherwise each file written, one per\n"
-    "                            line, and on a terminal a line of progress in a long run)\n"
-    "  -h, --help                show this text\n"
-    "  --version                 print the version\n"
-    "\n"
-    "Options go before, between or after the arguments, as \"--name value\" or \"--name=value\";\n"
-    "\"--\" ends them. A failure prints the window's message and then a line saying why.\n"
-    "\n"
-    "Exit status: 0 when every file was written, 1 when the export failed, 2 on a usage error.\n");
+const QString kUsage =
+    QStringLiteral(
+        "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes LIST]\n"
+        "       vantelo-export ios|android|web|desktop|splash|everything SOURCE OUTPUT_DIR "
+        "[--quiet]\n"
+        "                      [--background COLOR] [--background-source FILE] [--preview "
+        "FILE.png]\n"
+        "                      [--padding PERCENT] [--trim]\n"
+        "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
+        "                      [--trim]\n"
+        "       vantelo-export --help | --version\n"
+        "\n"
+        "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
+        "launch-image set (launch: 18 sizes, the source scaled to cover and cut centred), or both\n"
+        "(all) into OUTPUT_DIR, created with its parents when missing, as PNG files named\n"
+        "\"W H.png\". A file of the same name is replaced.\n"
+        "\n"
+        "The platform sets write what each store and system asks for, creating folders inside\n"
+        "OUTPUT_DIR: ios (AppIcon.appiconset with Contents.json, opaque), android (res/mipmap-*\n"
+        "launcher and adaptive icons with the themed-icon layer, and the 512 px store icon), web\n"
+        "(favicon.ico, apple-touch-icon.png, manifest icons and manifest-icons.json), desktop\n"
+        "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE), splash (launch screens:\n"
+        "SOURCE centred on the background colour, light and dark, into ios/, android/ and web/).\n"
+        "everything writes all of them and the two sets above into sub-folders named after each.\n"
+        "\n"
+        "build reads an icon project, PROJECT (default ./vantelo.json): its sets, its output "
+        "folder\n"
+        "and the layers the icons and launch screens are made from (the read-me lists its keys).\n"
+        "\n"
+        "Once the platform sets are written, each platform view whose mask (iOS corners, "
+        "Android's\n"
+        "launcher shapes and splash circle, the web's maskable circle) cuts more than 0.5 % of "
+        "the\n"
+        "art's ink gets a line on standard error: \"warning: Android circle: 7 % cut\".\n"
+        "\n"
+        "SOURCE is a picture file, an SVG document (.svg or .svgz), or a file of component text "
+        "(a\n"
+        "drawing whose text starts with \"object\", \"inherited\" or \"inline\"); SVG documents "
+        "and\n"
+        "drawings are rendered afresh at every size.\n"
+        "\n"
+        "  --background COLOR        what transparency is flattened onto where a store wants "
+        "opaque\n"
+        "                            icons, and the adaptive icon's background: #RGB, #RRGGBB or "
+        "a\n"
+        "                            colour name (default white)\n"
+        "  --background-source FILE  a picture for the adaptive icon's background layer instead\n"
+        "  --preview FILE.png        also write one sheet showing every picture written at 1:1\n") +
+    TArtOptions::Usage() +
+    QStringLiteral(
+        "  --sizes LIST              icons, launch and all: write these sizes instead of the "
+        "set's\n"
+        "                            own, in this order: sizes \"W H\" separated by commas, for\n"
+        "                            example --sizes \"512 512,256 256\"\n"
+        "  -q, --quiet               print nothing but errors (otherwise each file written, one "
+        "per\n"
+        "                            line, and on a terminal a line of progress in a long run)\n"
+        "  -h, --help                show this text\n"
+        "  --version                 print the version\n"
+        "\n"
+        "Options go before, between or after the arguments, as \"--name value\" or "
+        "\"--name=value\";\n"
+        "\"--\" ends them. A failure prints the window's message and then a line saying why.\n"
+        "\n"
+        "Exit status: 0 when every file was written, 1 when the export failed, 2 on a usage "
+        "error.\n");
 
 // The options of every command, read in one place (cli/command_line.h).
 const std::vector<TOptionSpec>& Options() {
@@ -89,7 +112,12 @@ const std::vector<TOptionSpec>& Options() {
       {{QStringLiteral("background-source")}, QStringLiteral("FILE")},
       {{QStringLiteral("preview")}, QStringLiteral("FILE.png")},
   };
-  return options;
+  static const std::vector<TOptionSpec> all = [] {
+    std::vector<TOptionSpec> both = options;
+    both.insert(both.end(), TArtOptions::Specs().begin(), TArtOptions::Specs().end());
+    return both;
+  }();
+  return all;
 }
 
 // Said once for each picture whose embedded colour profile could not be used.
@@ -113,6 +141,7 @@ struct TCommand {
   QColor Background = TTargetOptions().Background;
   QString BackgroundSource;
   QString Preview;
+  TArtOptions Art;
   bool Quiet = false;
   bool Help = false;
   bool Version = false;
@@ -146,6 +175,10 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
   }
   command.BackgroundSource = line.Value(QStringLiteral("background-source"));
   command.Preview = line.Value(QStringLiteral("preview"));
+  if (const std::optional<TArtOptions> art = ReadArtOptions(line, problem))
+    command.Art = *art;
+  else
+    return std::nullopt;
   const QStringList positional = line.Arguments();
   try {
     TImageSizesHelper::Create(command.Sizes);
@@ -238,6 +271,8 @@ TTargetOptions TargetOptions(const TCommand& command) {
   options.BackgroundPicture = !command.BackgroundSource.isEmpty();
   options.Name = DesktopIconName(command.Source);
   if (IsSvgSource(command.Source)) options.ScalableSource = command.Source;
+  options.Padding = command.Art.Padding.value_or(0);
+  options.Trim = command.Art.Trim;
   return options;
 }
 
@@ -365,6 +400,7 @@ int RunExportCommand(int argc, char** argv) {
       if (!command->Preview.isEmpty()) sheet.emplace();
       const QDir outputDir(command->OutputDir);
       const auto written = [&](const QString& fileName) { progress.FileWritten(fileName); };
+      QStringList report;
 
       if (!command->Targets.empty()) {
         TTargetExporter exporter;
@@ -387,6 +423,7 @@ int RunExportCommand(int argc, char** argv) {
                               target == TExportTarget::Splash ? TPreviewSheet::ReducedSide : 0);
           exporter.Export(target, command->SubFolders ? TargetFolder(target) : QString());
         }
+        if (!command->Quiet) report = MaskReport(exporter, command->Targets);
       }
       for (const TJob& job : command->Jobs) {
         TIconConverter converter;
@@ -410,6 +447,9 @@ int RunExportCommand(int argc, char** argv) {
         WriteSheet(sheet, command->Preview);
         written(command->Preview);
       }
+      // Said after the files, where the list of them ends.
+      progress.Clear();
+      for (const QString& line : report) err << MaskWarningLine(line) << Qt::endl;
     } catch (const Exception& e) {
       return failed(ErrorBoxText(e.Message()), ExportFailureReason(e));
     } catch (const std::exception& e) {  // such as memory running out

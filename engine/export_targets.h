@@ -93,6 +93,13 @@ struct TTargetOptions {
   QColor SplashBackground = Qt::white;
   QColor SplashDarkBackground = Qt::black;
   bool SplashDarkPicture = false;  // a dark logo or picture of its own, not the light one again
+
+  // Room around the art: every box the art is fitted into shrinks by this share of its side
+  // (0 .. MaxPadding), centred; pictures cut to cover and background layers do not.
+  double Padding = 0;
+  static constexpr double MaxPadding = 0.3;
+  // The sources' transparent margins cut before they are fitted, so their ink fills the box.
+  bool Trim = false;
 };
 
 // The files of a target, in the order they are written: pictures first, then the metadata

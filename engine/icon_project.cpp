@@ -8,9 +8,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/icon_converter.h"
+#include "engine/platform_views.h"
 #include "engine/target_exporter.h"
 #include "platform/core/object.h"
 #include "platform/core/sysutils.h"
@@ -22,6 +24,7 @@ const QString kColourForms = QStringLiteral("#RGB, #RRGGBB or a colour name, opa
 // The window's two sets, which a project names beside the platform targets.
 const QString kIconsSet = QStringLiteral("icons");
 const QString kLaunchSet = QStringLiteral("launch");
+const int kMaxPaddingPercent = Round(TTargetOptions::MaxPadding * 100);
 const QString kTargetNames = QStringLiteral("ios, android, web, desktop, icons, launch or splash");
 
 // A value as the message shows it: text quoted, anything else as compact JSON, cut short.
@@ -121,7 +124,8 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
   const QJsonObject icon = r.Object(root, QStringLiteral("icon"), QStringLiteral("icon"));
   r.CheckKeys(icon, QStringLiteral("icon."),
               {QStringLiteral("source"), QStringLiteral("foreground"), QStringLiteral("background"),
-               QStringLiteral("monochrome"), QStringLiteral("dark"), QStringLiteral("tinted")});
+               QStringLiteral("monochrome"), QStringLiteral("dark"), QStringLiteral("tinted"),
+               QStringLiteral("padding"), QStringLiteral("trim")});
   if (!icon.contains(u"source"))
     throw EProjectError(
         QStringLiteral("%1: icon.source: missing (the icon's picture, SVG or drawing; the one key "
@@ -132,6 +136,19 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
   p.Monochrome = r.File(icon, QStringLiteral("monochrome"), QStringLiteral("icon.monochrome"));
   p.Dark = r.File(icon, QStringLiteral("dark"), QStringLiteral("icon.dark"));
   p.Tinted = r.File(icon, QStringLiteral("tinted"), QStringLiteral("icon.tinted"));
+
+  const QJsonValue padding = icon.value(u"padding");
+  if (!padding.isUndefined()) {
+    const double percent = padding.toDouble(-1);
+    if (!padding.isDouble() || percent < 0 || percent > kMaxPaddingPercent)
+      r.Fail(QStringLiteral("icon.padding"), padding,
+             QStringLiteral("expected a percent from 0 to %1").arg(kMaxPaddingPercent));
+    p.Padding = percent / 100;
+  }
+  const QJsonValue trim = icon.value(u"trim");
+  if (!trim.isUndefined() && !trim.isBool())
+    r.Fail(QStringLiteral("icon.trim"), trim, QStringLiteral("expected true or false"));
+  p.Trim = trim.toBool();
 
   // A colour, or a picture file: text that reads as a colour is one ("#..." always is meant as
   // one), unless a file of that name is there.
@@ -321,6 +338,50 @@ TIconProject ReadIconProject(const QString& fileName) {
   return ParseIconProject(file.readAll(), fileName, QFileInfo(fileName).absolutePath());
 }
 
+QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
+  const QDir base(folder);
+  const auto path = [&base](const QString& file) { return base.relativeFilePath(file); };
+  const auto colour = [](const QColor& c) { return c.name(QColor::HexRgb).toUpper(); };
+  const auto put = [](QJsonObject& object, const QString& key, const QString& value) {
+    if (!value.isEmpty()) object.insert(key, value);
+  };
+
+  QJsonObject root;
+  root.insert(u"output", path(p.OutputDir));
+  QJsonArray targets;
+  for (TExportTarget t : p.Targets) targets.append(TargetName(t));
+  if (p.Icons) targets.append(kIconsSet);
+  if (p.Launch) targets.append(kLaunchSet);
+  root.insert(u"targets", targets);
+
+  QJsonObject icon;
+  icon.insert(u"source", path(p.Source));
+  put(icon, QStringLiteral("foreground"), p.Foreground.isEmpty() ? QString() : path(p.Foreground));
+  icon.insert(u"background",
+              p.BackgroundPicture.isEmpty() ? colour(p.Background) : path(p.BackgroundPicture));
+  for (const auto& [key, file] :
+       {std::pair{QStringLiteral("monochrome"), p.Monochrome},
+        std::pair{QStringLiteral("dark"), p.Dark}, std::pair{QStringLiteral("tinted"), p.Tinted}})
+    put(icon, key, file.isEmpty() ? QString() : path(file));
+  if (p.Padding > 0) icon.insert(u"padding", std::round(p.Padding * 100 * 1000) / 1000);
+  if (p.Trim) icon.insert(u"trim", true);
+  root.insert(u"icon", icon);
+
+  QJsonObject splash;
+  put(splash, QStringLiteral("source"),
+      p.SplashSource.isEmpty() ? QString() : path(p.SplashSource));
+  splash.insert(u"background", colour(p.SplashBackground));
+  splash.insert(u"fill", p.SplashFill == TSplashFill::Cover ? QStringLiteral("cover")
+                                                            : QStringLiteral("logo"));
+  QJsonObject dark;
+  put(dark, QStringLiteral("source"),
+      p.SplashDarkSource.isEmpty() ? QString() : path(p.SplashDarkSource));
+  dark.insert(u"background", colour(p.SplashDarkBackground));
+  splash.insert(u"dark", dark);
+  root.insert(u"splash", splash);
+  return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
 void TProjectBuild::Run(const TSourceLoader& load) {
   const TIconProject& p = FProject;
   // Each file once, whichever keys name it; a failure names the first key that did.
@@ -365,6 +426,8 @@ void TProjectBuild::Run(const TSourceLoader& load) {
   options.SplashFill = p.SplashFill;
   options.SplashBackground = p.SplashBackground;
   options.SplashDarkBackground = p.SplashDarkBackground;
+  options.Padding = p.Padding;
+  options.Trim = p.Trim;
   exporter.SetOptions(options);
   exporter.SetOutputDir(p.OutputDir);
   exporter.OnFileWritten = OnFileWritten;
@@ -374,6 +437,7 @@ void TProjectBuild::Run(const TSourceLoader& load) {
     if (OnSection) OnSection(TargetName(target));
     exporter.Export(target, TargetFolder(target));
   }
+  const QStringList report = OnMaskReport ? MaskReport(exporter, p.Targets) : QStringList();
 
   // The window's sets, from the icon; the launch images from the launch picture when it is one
   // that covers the screen.
@@ -404,4 +468,5 @@ void TProjectBuild::Run(const TSourceLoader& load) {
     };
     converter.Export();
   }
+  for (const QString& line : report) OnMaskReport(line);
 }

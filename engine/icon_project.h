@@ -41,6 +41,8 @@ struct TIconProject {
   QString Monochrome;
   QString Dark;
   QString Tinted;
+  double Padding = 0;  // "padding", a percent in the file (0 .. 30), a share here
+  bool Trim = false;   // "trim"
 
   // "splash"
   QString SplashSource;
@@ -59,6 +61,10 @@ TIconProject ReadIconProject(const QString& fileName);
 // The same for the file's bytes; `folder` is where its paths are resolved.
 TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
                               const QString& folder);
+
+// The project as a project file, its paths relative to `folder`, so that reading the file
+// back from that folder gives the same project (its notes aside).
+QByteArray IconProjectJson(const TIconProject& project, const QString& folder);
 
 // Loads one source file (a picture, an SVG document or a drawing), raising the loader's
 // failure.
@@ -79,6 +85,8 @@ class TProjectBuild {
   // A set begins (its name), then each picture written for it (its path inside the set).
   std::function<void(const QString& name)> OnSection;
   std::function<void(const QString& label, const QImage& picture)> OnPicture;
+  // Once every set is written, each line of the mask report (engine/platform_views.h).
+  std::function<void(const QString& line)> OnMaskReport;
   // What the build fell back to, beyond the project's own notes.
   std::function<void(const QString& note)> OnNote;
 

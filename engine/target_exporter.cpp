@@ -37,6 +37,8 @@ constexpr double kTileRadius = 0.225;
 constexpr int kLaunchLogoPoints = 192;
 // The side at which a source is looked at to tell whether it fills its square.
 constexpr int kShapeProbe = 192;
+// The side at which a control is drawn to find where its ink lies.
+constexpr int kTrimProbe = 512;
 
 QImage Blank(int size, const QColor& fill = Qt::transparent) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -121,6 +123,23 @@ bool OpaqueToItsEdges(const QImage& picture) {
   return n > 0;
 }
 
+// The smallest rectangle holding every pixel that is not fully transparent; empty for none.
+QRect InkBounds(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(row[x]) == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 // Keeps only what lies inside the circle of `diameter` centred on the picture.
 void CutToCircle(QImage& image, double diameter) {
   QPainter painter(&image);
@@ -182,7 +201,62 @@ std::vector<TObject*> TTargetExporter::Sources() const {
   return all;
 }
 
+TTargetExporter::TTrimmed TTargetExporter::Trimmed(TObject* source) {
+  {
+    std::lock_guard lock(FMadeLock);
+    if (const auto it = FTrimmed.find(source); it != FTrimmed.end()) return it->second;
+  }
+  TTrimmed trimmed;
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
+    const QImage image = bitmap->Image();
+    const QRect ink = InkBounds(image);
+    trimmed.Pixels = ink == image.rect() ? image : image.copy(ink);
+    trimmed.Ink = QRectF(ink);
+  } else {
+    auto& control = dynamic_cast<TControl&>(*source);
+    control.SetWidth(float(kTrimProbe));
+    control.SetHeight(float(kTrimProbe));
+    const QRect ink = InkBounds(control.MakeScreenshot()->Image());
+    trimmed.Ink = QRectF(ink.x() / double(kTrimProbe), ink.y() / double(kTrimProbe),
+                         ink.width() / double(kTrimProbe), ink.height() / double(kTrimProbe));
+  }
+  std::lock_guard lock(FMadeLock);
+  return FTrimmed.emplace(source, trimmed).first->second;
+}
+
+QImage TTargetExporter::FittedArt(TObject* source, int size) {
+  // Without padding, straight into the whole square, as ever.
+  return FOptions.Padding > 0 ? Overlay(Blank(size), source, 1.0) : Fitted(source, size, size);
+}
+
 QImage TTargetExporter::Fitted(TObject* source, int width, int height) {
+  if (FOptions.Trim) {
+    const TTrimmed trimmed = Trimmed(source);
+    if (!trimmed.Ink.isEmpty()) {
+      if (!trimmed.Pixels.isNull()) {
+        TBitmap fitted;
+        fitted.SetImage(trimmed.Pixels);
+        fitted.Resize(width, height);  // fitted and centred
+        return fitted.Image();
+      }
+      // The control drawn at the size whose ink box fills the box, the rest left out.
+      const QRectF& ink = trimmed.Ink;
+      const double side = std::min(width / ink.width(), height / ink.height());
+      auto& control = dynamic_cast<TControl&>(*source);
+      control.SetWidth(float(side));
+      control.SetHeight(float(side));
+      QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.setRenderHint(QPainter::TextAntialiasing);
+      painter.translate((width - ink.width() * side) / 2 - ink.x() * side,
+                        (height - ink.height() * side) / 2 - ink.y() * side);
+      control.PaintTo(painter);
+      return image;
+    }
+  }
   if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
     // Every size from the full source, so that no size inherits another's blur.
     TBitmap fitted;
@@ -210,7 +284,7 @@ QImage TTargetExporter::Covered(TObject* source, int width, int height) {
 QImage TTargetExporter::Overlay(QImage image, TObject* source, double fraction) {
   // The source fitted into the centred square of `fraction` of the side, over `image`.
   const int n = image.width();
-  const int side = SafeSquare(n, fraction);
+  const int side = SafeSquare(n, ArtBox(fraction));
   if (side > 0)
     QPainter(&image).drawImage((n - side) / 2, (n - side) / 2, Fitted(source, side, side));
   return image;
@@ -219,10 +293,11 @@ QImage TTargetExporter::Overlay(QImage image, TObject* source, double fraction) 
 QImage TTargetExporter::LogoInCircle(TObject* source, int side, int circle) {
   // Fitted into the circle's square first; a logo whose ink reaches past the circle (a
   // square's corners do) is made smaller until it does not.
-  QImage logo = Fitted(source, circle, circle);
+  const int box = SafeSquare(circle, ArtBox(1.0));
+  QImage logo = Fitted(source, box, box);
   const double reach = InkRadius(logo);
   if (reach > circle / 2.0) {
-    int fitted = int(std::floor(circle * (circle / 2.0) / reach));
+    int fitted = int(std::floor(box * (circle / 2.0) / reach));
     if ((side - fitted) % 2 != 0) --fitted;
     logo = Fitted(source, std::max(fitted, 1), std::max(fitted, 1));
   }
@@ -254,7 +329,10 @@ bool TTargetExporter::WritesMonochrome() {
 }
 
 QImage TTargetExporter::Picture(const TIconPicture& picture) {
-  const TPictureKey key = Key(picture);
+  return MadeOnce(Key(picture), [&] { return Make(picture); });
+}
+
+QImage TTargetExporter::MadeOnce(const TPictureKey& key, const std::function<QImage()>& make) {
   std::promise<QImage> making;
   {
     std::unique_lock lock(FMadeLock);
@@ -266,12 +344,44 @@ QImage TTargetExporter::Picture(const TIconPicture& picture) {
     FMade.emplace(key, making.get_future().share());
   }
   try {
-    QImage image = Make(picture);
+    QImage image = make();
     making.set_value(image);
     return image;
   } catch (...) {
     making.set_exception(std::current_exception());
     throw;
+  }
+}
+
+QImage TTargetExporter::LegacyArt(int size) {
+  return Overlay(Blank(size), ForegroundSource(), kLegacySafe);
+}
+
+QImage TTargetExporter::Art(const TIconPicture& picture) {
+  const int n = picture.Size;
+  TPictureKey key = Key(picture);
+  std::get<5>(key) = true;
+  switch (picture.Look) {
+    case TIconLook::Opaque:
+      return Picture({n, TIconLook::Plain, {}});
+    case TIconLook::Background:
+      return Blank(n);
+    case TIconLook::Legacy:
+      return MadeOnce(key, [&] { return LegacyArt(n); });
+    case TIconLook::Tile: {
+      const QImage tile = Art(*Base(picture));
+      QImage image = Blank(n);
+      QPainter(&image).drawImage((n - tile.width()) / 2, (n - tile.height()) / 2, tile);
+      return image;
+    }
+    case TIconLook::LegacyRound:
+      return MadeOnce(key, [&] { return Overlay(Blank(n), ForegroundSource(), kRoundSafe); });
+    case TIconLook::Maskable:
+      return MadeOnce(key, [&] { return Overlay(Blank(n), ForegroundSource(), kMaskableSafe); });
+    case TIconLook::Startup:
+      return Picture(Base(picture).value_or(picture));
+    default:
+      return Picture(picture);
   }
 }
 
@@ -305,7 +415,7 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
   QImage image;
   switch (picture.Look) {
     case TIconLook::Plain:
-      image = Fitted(FSource, n, n);
+      image = FittedArt(FSource, n);
       break;
     case TIconLook::Opaque:
       image = Blank(n, FOptions.Background);
@@ -343,11 +453,11 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       break;
     case TIconLook::Dark:
       // The glyph where the launcher's icon has it, on nothing.
-      image = FLayers.Dark ? Fitted(FLayers.Dark, n, n)
+      image = FLayers.Dark ? FittedArt(FLayers.Dark, n)
                            : Overlay(Blank(n), ForegroundSource(), kLegacySafe);
       break;
     case TIconLook::Tinted:
-      image = Grey(FLayers.Tinted ? Fitted(FLayers.Tinted, n, n)
+      image = Grey(FLayers.Tinted ? FittedArt(FLayers.Tinted, n)
                                   : Overlay(Blank(n), ForegroundSource(), kLegacySafe));
       break;
     case TIconLook::Tile: {
@@ -388,7 +498,7 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
 }
 
 TTargetExporter::TPictureKey TTargetExporter::Key(const TIconPicture& picture) {
-  return {picture.Size, picture.Height, picture.Look, picture.Dark, picture.Scale};
+  return {picture.Size, picture.Height, picture.Look, picture.Dark, picture.Scale, false};
 }
 
 std::vector<QImage> TTargetExporter::Pictures(const TPlannedFile& file) {
@@ -431,6 +541,20 @@ QByteArray TTargetExporter::Encoded(const TPlannedFile& file, const std::vector<
   return {};
 }
 
+TTargetExporter::THeldSources::THeldSources(TTargetExporter& exporter) : FExporter(exporter) {
+  FExporter.FNaturalSizes.clear();
+  for (TObject* source : FExporter.Sources())
+    if (auto* control = dynamic_cast<TControl*>(source)) {
+      FExporter.FNaturalSizes[control] = QSizeF(control->Width(), control->Height());
+      FRestores.push_back(std::make_shared<TControlRestore>(control));
+    }
+}
+
+TTargetExporter::THeldSources::~THeldSources() {
+  FRestores.clear();
+  FExporter.FNaturalSizes.clear();
+}
+
 void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
   const std::vector<TObject*> sources = Sources();
   std::vector<TControl*> controls;
@@ -454,21 +578,15 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
   // A control is drawn on this thread alone, so its pictures are made here, one by one; a
   // bitmap's are resampled on the workers beside the encoding. Either way the files are
   // encoded on all cores at once and written in plan order.
-  std::vector<std::unique_ptr<TControlRestore>> restores;
   FMade.clear();
-  FNaturalSizes.clear();
   FShared.clear();
-  for (TControl* control : controls) {
-    FNaturalSizes[control] = QSizeF(control->Width(), control->Height());
-    restores.push_back(std::make_unique<TControlRestore>(control));
-  }
+  const THeldSources held(*this);
   const bool drawn = !controls.empty();
   // The pictures made for this target are let go on every path, failures included.
   const struct TForget {
     TTargetExporter& Exporter;
     ~TForget() {
       Exporter.FMade.clear();
-      Exporter.FNaturalSizes.clear();
       Exporter.FShared.clear();
     }
   } forget{*this};

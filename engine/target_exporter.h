@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -42,17 +44,17 @@ class TTargetExporter {
   TObject* Source() const { return FSource; }
   void SetSource(TObject* source) {  // not owned
     FSource = source;
-    FMade.clear();
+    ForgetSources();
   }
   // The adaptive icon's background picture; none (the default) uses the background colour.
   void SetBackgroundSource(TObject* picture) {  // not owned
     FLayers.Background = picture;
-    FMade.clear();
+    ForgetSources();
   }
   const TIconLayers& Layers() const { return FLayers; }
   void SetLayers(const TIconLayers& layers) {
     FLayers = layers;
-    FMade.clear();
+    ForgetSources();
   }
   const TTargetOptions& Options() const { return FOptions; }
   void SetOptions(const TTargetOptions& options) {
@@ -84,10 +86,51 @@ class TTargetExporter {
   // Called with what an export fell back to, before its first file is written.
   std::function<void(const QString& note)> OnNote;
 
-  // The picture of one look at one size, as the files get it (exposed for tests).
+  // The picture of one look at one size, as the files get it (exposed for tests and previews).
+  // Pictures are kept until the sources or options change.
   QImage Picture(const TIconPicture& picture);
+  // The art alone as a look places it, on transparency: the foreground (or the source when
+  // there is none) where that look fits it, without the background colour or picture. The
+  // looks without a background (Plain, Foreground, Monochrome, Dark, Tinted, the launch logos)
+  // are their own art.
+  QImage Art(const TIconPicture& picture);
+
+  // While one lives, pictures may be made outside Export (previews): the control sources are
+  // unaligned, sized freely, and put back as found when it ends.
+  class THeldSources {
+   public:
+    explicit THeldSources(TTargetExporter& exporter);
+    ~THeldSources();
+    THeldSources(const THeldSources&) = delete;
+    THeldSources& operator=(const THeldSources&) = delete;
+
+   private:
+    TTargetExporter& FExporter;
+    std::vector<std::shared_ptr<void>> FRestores;
+  };
 
  private:
+  void ForgetSources() {
+    std::lock_guard lock(FMadeLock);
+    FMade.clear();
+    FTrimmed.clear();
+  }
+  // A picture made once per sources and options, also when two workers ask for it at once.
+  using TPictureKey = std::tuple<int, int, TIconLook, bool, int, bool>;
+  QImage MadeOnce(const TPictureKey& key, const std::function<QImage()>& make);
+  // The art box of a look: `fraction` of the side, less the padding.
+  double ArtBox(double fraction) const { return fraction * (1 - FOptions.Padding); }
+  // The source fitted into a square of `size`, inside the padding.
+  QImage FittedArt(TObject* source, int size);
+  // The source with its transparent margins cut when trimming: a bitmap's pixels inside its
+  // alpha bounds; a control's ink bounds in its own square, as shares of its side.
+  struct TTrimmed {
+    QImage Pixels;
+    QRectF Ink;
+  };
+  TTrimmed Trimmed(TObject* source);
+  QImage LegacyArt(int size);
+
   QImage Make(const TIconPicture& picture);
   // The picture a look is made from, which files of its own may show too.
   std::optional<TIconPicture> Base(const TIconPicture& picture) const;
@@ -114,11 +157,13 @@ class TTargetExporter {
   // Pictures made from the present sources and options, by size, look and appearance: a
   // picture that two files share is made once, also when two workers ask for it at once.
   // Emptied whenever either changes, and after each Export.
-  using TPictureKey = std::tuple<int, int, TIconLook, bool, int>;
+  // The last field tells a look's art alone (Art) from its picture.
   static TPictureKey Key(const TIconPicture& picture);
   std::map<TPictureKey, std::shared_future<QImage>> FMade;
   // The pictures that more than one file of the present export shows; the others are not kept
   // once written (a launch set's full-screen pictures would otherwise all be held at once).
   std::set<TPictureKey> FShared;
   std::mutex FMadeLock;
+  // What trimming found of each source, kept while the sources stay (under FMadeLock).
+  std::map<const TObject*, TTrimmed> FTrimmed;
 };
