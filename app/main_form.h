@@ -41,6 +41,7 @@ class TForm1 : public QWidget {
   void btn2Click();
   void btn3Click();
   void btn4Click();
+  TPlatformsPage& PlatformsPage() { return *FPlatforms; }
   void LoadIconButtonClick();
   void LoadSplashButtonClick();
   void SaveIconButtonClick();

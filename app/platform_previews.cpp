@@ -18,7 +18,7 @@ void TPlatformPreviews::SetPicture(int index, const QImage& picture, const QPain
   cell.Picture = picture;
   cell.SafeZone = safeZone;
   cell.Caption = caption;
-  update(PictureArea(index).adjusted(-FCellSide, -FCellSide, FCellSide, FCellSide));
+  update();
 }
 
 void TPlatformPreviews::ClearPictures() {
@@ -33,6 +33,12 @@ void TPlatformPreviews::SetShowSafeZones(bool show) {
 
 void TPlatformPreviews::SetCellSide(int side) {
   FCellSide = std::max(side, 32);
+  updateGeometry();
+  update();
+}
+
+void TPlatformPreviews::SetCellWidth(int width) {
+  FCellWidth = width;
   updateGeometry();
   update();
 }
@@ -56,7 +62,7 @@ void TPlatformPreviews::SetSafeZoneColor(const QColor& color) {
 QSize TPlatformPreviews::CellSize() const {
   // A line for the name above the square and one for the caption under it.
   const int line = fontMetrics().height();
-  return {FCellSide + 24, FCellSide + 2 * line + 18};
+  return {std::max(FCellWidth, FCellSide + 8), FCellSide + 2 * line + 18};
 }
 
 QRect TPlatformPreviews::PictureArea(int index) const {
@@ -84,9 +90,11 @@ void TPlatformPreviews::paintEvent(QPaintEvent*) {
     const TCell& cell = FCells[size_t(i)];
     const QRect area = PictureArea(i);
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(QRect(area.left() - 12, area.top() - line - 4, area.width() + 24, line),
+    const int margin = (CellSize().width() - area.width()) / 2;
+    const QRect around = area.adjusted(-margin, 0, margin, 0);
+    painter.drawText(QRect(around.left(), area.top() - line - 4, around.width(), line),
                      Qt::AlignCenter | Qt::TextSingleLine, cell.Name);
-    painter.drawText(QRect(area.left() - 12, area.bottom() + 5, area.width() + 24, line),
+    painter.drawText(QRect(around.left(), area.bottom() + 5, around.width(), line),
                      Qt::AlignCenter | Qt::TextSingleLine, cell.Caption);
     painter.setPen(FFrameColor);
     painter.setBrush(Qt::NoBrush);

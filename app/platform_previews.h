@@ -13,6 +13,7 @@
 class TPlatformPreviews : public QWidget {
   Q_OBJECT
   Q_PROPERTY(int cellSide READ CellSide WRITE SetCellSide)
+  Q_PROPERTY(int cellWidth READ CellWidth WRITE SetCellWidth)
   Q_PROPERTY(int columns READ Columns WRITE SetColumns)
   Q_PROPERTY(QColor frameColor READ FrameColor WRITE SetFrameColor)
   Q_PROPERTY(QColor safeZoneColor READ SafeZoneColor WRITE SetSafeZoneColor)
@@ -29,6 +30,7 @@ class TPlatformPreviews : public QWidget {
   // Empties every cell's picture and caption.
   void ClearPictures();
   const QImage& Picture(int index) const { return FCells.at(size_t(index)).Picture; }
+  const QPainterPath& SafeZone(int index) const { return FCells.at(size_t(index)).SafeZone; }
   const QString& Caption(int index) const { return FCells.at(size_t(index)).Caption; }
 
   bool ShowsSafeZones() const { return FShowSafeZones; }
@@ -36,6 +38,8 @@ class TPlatformPreviews : public QWidget {
 
   int CellSide() const { return FCellSide; }
   void SetCellSide(int side);
+  int CellWidth() const { return FCellWidth; }
+  void SetCellWidth(int width);
   int Columns() const { return FColumns; }
   void SetColumns(int columns);
   QColor FrameColor() const { return FFrameColor; }
@@ -62,6 +66,7 @@ class TPlatformPreviews : public QWidget {
   std::vector<TCell> FCells;
   bool FShowSafeZones = false;
   int FCellSide = 96;
+  int FCellWidth = 120;  // the square and room for the name and caption beside it
   int FColumns = 4;
   QColor FFrameColor = Qt::lightGray;
   QColor FSafeZoneColor = Qt::magenta;

@@ -1,10 +1,13 @@
 #include "app/platforms_page.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSlider>
 #include <optional>
 
@@ -12,6 +15,8 @@
 #include "app/error_box.h"
 #include "app/image_control.h"
 #include "app/main_form.h"
+#include "app/platform_previews.h"
+#include "app/preview_worker.h"
 #include "platform/core/exception.h"
 #include "ui_main_form.h"
 #include "vector/source_file.h"
@@ -25,6 +30,8 @@ const QString kNoIcon =
 const QString kNoTargets = QStringLiteral("Check at least one target to export.");
 const QString kExporting = QStringLiteral("Writing the checked targets…");
 const QString kPaddingValue = QStringLiteral("%1 %");
+const QString kDefaultOutput = QStringLiteral("assets");
+const QString kCannotSave = QStringLiteral("Cannot save the project as %1: %2.");
 
 // Raised from the export's progress when the user cancels: the export stops after the file
 // it is writing, and the page says nothing more.
@@ -74,9 +81,13 @@ const TTargetBox kTargetBoxes[] = {
     {&Ui::TForm1::TargetLaunch, std::nullopt, &TIconProject::Launch},
 };
 
+// The colour as a swatch on its button, outlined so that white shows on the white button.
 QIcon Swatch(const QColor& colour) {
-  QPixmap pixmap(20, 20);
+  QPixmap pixmap(36, 16);
   pixmap.fill(colour);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(0, 0, 0, 64));
+  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
   return QIcon(pixmap);
 }
 
@@ -103,7 +114,24 @@ TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* paren
   Bind(FUi.SafeZonesCheckBox, &TPlatformsPage::SafeZonesCheckBoxClick);
   connect(FUi.PaddingSlider, &QSlider::valueChanged, this,
           [this] { Guarded(FDialogs, [this] { PaddingSliderChange(); }); });
+  QStringList names;
+  for (const TPlatformViewData& v : PlatformViews()) names << v.Name;
+  FUi.PlatformPreviews->SetNames(names);
+  FPreviews = std::make_unique<TPreviewWorker>(
+      this, [this](TPlatformView view, const std::optional<TPlatformPreview>& preview,
+                   const QString& caption) {
+        const auto& views = PlatformViews();
+        const int index = int(std::find_if(views.begin(), views.end(),
+                                           [view](const auto& v) { return v.View == view; }) -
+                              views.begin());
+        TPlatformPreviews& previews = *FUi.PlatformPreviews;
+        if (preview)
+          previews.SetPicture(index, preview->Picture, preview->SafeZone, caption);
+        else
+          previews.SetPicture(index, previews.Picture(index), previews.SafeZone(index), caption);
+      });
   ShowColours();
+  Refresh();
 }
 
 TPlatformsPage::~TPlatformsPage() = default;
@@ -140,6 +168,7 @@ void TPlatformsPage::SetProject(const TIconProject& project) {
             box.Target ? std::count(project.Targets.begin(), project.Targets.end(), *box.Target) > 0
                        : project.*box.Set);
   FProject = project;
+  FUi.PaddingSlider->setValue(int(std::lround(project.Padding * 100)));
   ShowColours();
   Refresh();
 }
@@ -152,7 +181,23 @@ void TPlatformsPage::OpenProjectButtonClick() {
 }
 
 void TPlatformsPage::SaveProjectButtonClick() {
-  // Built once the project writer is in the engine.
+  TIconProject project = Project();
+  if (project.Source.isEmpty()) {
+    FDialogs.ShowMessage(kNoIcon);
+    return;
+  }
+  const QString fileName = FDialogs.SaveFile(
+      {kProjectFilter}, FProjectFile.isEmpty() ? kDefaultProjectName : FProjectFile);
+  if (fileName.isEmpty()) return;
+  const QString folder = QFileInfo(fileName).absolutePath();
+  // A new project writes its sets beside it, where vantelo-export build puts them by default.
+  if (project.OutputDir.isEmpty()) project.OutputDir = QDir(folder).filePath(kDefaultOutput);
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(IconProjectJson(project, folder)) < 0 ||
+      !file.commit())
+    throw Exception(kCannotSave.arg(fileName, file.errorString()));
+  FProject.OutputDir = project.OutputDir;
+  FProjectFile = fileName;
 }
 
 void TPlatformsPage::ExportProjectButtonClick() {
@@ -218,6 +263,7 @@ void TPlatformsPage::ShowColours() {
 
 void TPlatformsPage::PaddingSliderChange() {
   FUi.PaddingValue->setText(kPaddingValue.arg(FUi.PaddingSlider->value()));
+  FProject.Padding = FUi.PaddingSlider->value() / 100.0;
   Refresh();
 }
 
@@ -226,5 +272,10 @@ void TPlatformsPage::SafeZonesCheckBoxClick() {
 }
 
 void TPlatformsPage::Refresh() {
-  // The previews come with the engine's platform views.
+  FPreviews->Request(Project(), FUi.PlatformPreviews->CellSide());
+}
+
+void TPlatformsPage::WaitForPreviews() {
+  FPreviews->WaitUntilIdle();
+  QCoreApplication::sendPostedEvents(this);
 }

@@ -9,6 +9,7 @@
 class IDialogs;
 class QAbstractButton;
 class TImageControl;
+class TPreviewWorker;
 
 namespace Ui {
 class TForm1;
@@ -39,6 +40,9 @@ class TPlatformsPage : public QObject {
   void PaddingSliderChange();
   void SafeZonesCheckBoxClick();
 
+  // Waits until the previews asked for so far are drawn, and shows them (for the tests).
+  void WaitForPreviews();
+
  private:
   void Bind(QAbstractButton* button, void (TPlatformsPage::*handler)());
   void ShowColours();
@@ -51,4 +55,5 @@ class TPlatformsPage : public QObject {
   // the page has no control for (the splash's dark appearance and fill, the output folder).
   TIconProject FProject;
   QString FProjectFile;  // the file last opened or saved, proposed by the next Save
+  std::unique_ptr<TPreviewWorker> FPreviews;
 };
