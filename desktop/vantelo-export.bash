@@ -17,7 +17,7 @@ _vantelo_export() {
       COMPREPLY=($(compgen -W 'white black' -- "$cur"))
       return
       ;;
-    --sizes)
+    --sizes | --padding)
       return
       ;;
   esac
@@ -25,7 +25,7 @@ _vantelo_export() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--quiet --sizes --background --background-source --preview
-      --help --version' -- "$cur"))
+      --padding --trim --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
@@ -38,7 +38,7 @@ _vantelo_export() {
       continue
     fi
     case ${words[i]} in
-      --sizes | --background | --background-source | --preview) takes_value=1 ;;
+      --sizes | --background | --background-source | --preview | --padding) takes_value=1 ;;
       -*) ;;
       *) ((arg++)) ;;
     esac

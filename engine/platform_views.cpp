@@ -161,21 +161,26 @@ TViewMask ViewMask(TPlatformView view) {
   return {false};
 }
 
+// What the shape placed in `box` keeps, as the alpha of a picture of `size`.
+QImage Keep(const QSize& size, TMaskShape shape, const QRectF& box) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(MaskPath(shape, box), Qt::black);
+  return image;
+}
+
 // What a mask keeps, as the alpha of a picture of `side`: made once per mask and side.
 QImage MaskImage(const TViewMask& mask, int side) {
   static std::mutex lock;
   static std::map<std::tuple<TMaskShape, double, int>, QImage> made;
   const std::lock_guard hold(lock);
   QImage& image = made[{mask.Shape, mask.Share, side}];
-  if (image.isNull()) {
-    image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double box = side * mask.Share;
-    painter.fillPath(MaskPath(mask.Shape, QRectF((side - box) / 2, (side - box) / 2, box, box)),
-                     Qt::black);
-  }
+  const double box = side * mask.Share;
+  if (image.isNull())
+    image =
+        Keep(QSize(side, side), mask.Shape, QRectF((side - box) / 2, (side - box) / 2, box, box));
   return image;
 }
 
@@ -414,6 +419,10 @@ QStringList MaskReport(TTargetExporter& exporter, const std::vector<TExportTarge
       lines << QStringLiteral("%1: %2").arg(v.Name, CutCaption(cut));
   }
   return lines;
+}
+
+double InkCut(const QImage& art, TMaskShape shape, const QRectF& box) {
+  return CutShare(art, Keep(art.size(), shape, box));
 }
 
 QString CutCaption(double cut) {

@@ -82,6 +82,8 @@ TPlatformPreview PreviewPlatform(TTargetExporter& exporter, TPlatformView view, 
 // vantelo-export give the same figure.
 double MaskCut(TTargetExporter& exporter, TPlatformView view);
 constexpr int MaskCutSide = 256;
+// The share of a picture's ink (its alpha) that lies outside the shape placed in `box`.
+double InkCut(const QImage& art, TMaskShape shape, const QRectF& box);
 // A cut worth telling: more than half a percent.
 constexpr double MaskCutShown = 0.005;
 // The mask report: a line for each view of the targets given whose mask cuts more than

@@ -375,6 +375,8 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
       EXPECT_FALSE(QFile::exists(Out() + u'/' + a)) << a.toStdString();
     QStringList notes;
     for (const QString& line : Lines(run.Err)) {
+      // The mask report's warnings come last; the export command's test reads them.
+      if (line.startsWith(QStringLiteral("vantelo-export: warning: "))) continue;
       ASSERT_TRUE(line.startsWith(QStringLiteral("vantelo-export: note: "))) << line.toStdString();
       notes << line.mid(22).section(u':', 0, 0);
     }
@@ -455,6 +457,8 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
       {R"({"icon": {"source": "tile.png"}, "splash": {"fill": "stretch"}})",
        ": splash.fill = \"stretch\": expected \"logo\" or \"cover\""},
       {R"({"icon": {"source": 12}})", ": icon.source = 12: expected a file name"},
+      {R"({"icon": {"source": "tile.png", "padding": 40}})",
+       ": icon.padding = 40: expected a percent from 0 to 30"},
       {R"({"icon": {"source": "tile.png"}, "output": "tile.png"})",
        ": output = \"tile.png\": not a folder"},
   };

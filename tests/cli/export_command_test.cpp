@@ -535,3 +535,47 @@ TEST_F(ExportCommandTest, PicturesInAnotherColourSpaceAreWrittenInSrgb) {
 }
 
 }  // namespace
+
+// Each view whose mask cuts the art gets one warning line after the files, with the figure the
+// page shows; padding that takes the art out of the masks' reach silences them, a view of a
+// target not written is not reported, and a bad padding is a usage error.
+TEST_F(ExportCommandTest, MaskWarningsFollowThePadding) {
+  QImage full(64, 64, QImage::Format_ARGB32);
+  full.fill(qRgb(200, 30, 30));
+  const QString source = FDir.filePath(QStringLiteral("full.png"));
+  ASSERT_TRUE(full.save(source));
+  struct TCase {
+    QStringList Args;
+    int Status;
+    QStringList Warned;  // the views named, in order
+  };
+  const TCase cases[] = {
+      {{QStringLiteral("android")},
+       0,
+       {"Android circle", "Android squircle", "Android teardrop"}},  // the rounded square fits
+      {{QStringLiteral("ios")}, 0, {"iOS light"}},
+      {{QStringLiteral("web")}, 0, {}},
+      {{QStringLiteral("android"), QStringLiteral("--padding"), QStringLiteral("25")}, 0, {}},
+      {{QStringLiteral("ios"), QStringLiteral("--padding=15")}, 0, {}},
+      {{QStringLiteral("android"), QStringLiteral("--quiet")}, 0, {}},
+      {{QStringLiteral("android"), QStringLiteral("--padding"), QStringLiteral("31")}, 2, {}},
+      {{QStringLiteral("android"), QStringLiteral("--padding"), QStringLiteral("ten")}, 2, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Args.join(u' ').toStdString());
+    QDir(Out()).removeRecursively();
+    const TRun run = RunExport(QStringList{c.Args.front(), source, Out()} + c.Args.mid(1));
+    EXPECT_EQ(run.Status, c.Status) << run.Err.toStdString();
+    QStringList warned;
+    static const QRegularExpression kWarning(
+        QStringLiteral("^vantelo-export: warning: (.+): (\\d+) % cut$"));
+    for (const QString& line : Lines(run.Err))
+      if (const auto m = kWarning.match(line); m.hasMatch()) warned << m.captured(1);
+    EXPECT_EQ(warned, c.Warned) << run.Err.toStdString();
+    if (c.Status == 2) {
+      EXPECT_TRUE(run.Err.contains(QStringLiteral("bad --padding value"))) << run.Err.toStdString();
+    } else if (!c.Warned.isEmpty()) {  // after the files
+      EXPECT_TRUE(Lines(run.Err).last().contains(u"warning")) << run.Err.toStdString();
+    }
+  }
+}
