@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -16,6 +19,7 @@
 #include "app/image_control.h"
 #include "app/main_form.h"
 #include "app/platform_previews.h"
+#include "drop_files.h"
 #include "engine/platform_views.h"
 #include "engine/target_exporter.h"
 #include "scripted_dialogs.h"
@@ -153,6 +157,13 @@ TEST_F(PlatformsPageTest, EachWellTakesEachKindOfSourceKeepsItsOldOneOnARefusalA
     EXPECT_EQ(box->Vector(), nullptr);
   }
   EXPECT_TRUE(Dialogs.Boxes.isEmpty());
+
+  // A drawing dropped on a well is taken by its text, whatever its name; other text is not.
+  auto* icon = Child<TImageControl>(QStringLiteral("IconWell"));
+  EXPECT_TRUE(DropFiles(icon, {Source(TKind::Drawing, QStringLiteral("dropped"))}));
+  EXPECT_TRUE(icon->FileName().endsWith(QStringLiteral("dropped.txt")));
+  EXPECT_FALSE(DropFiles(icon, {Write(QStringLiteral("notes.txt"), "some notes")}));
+  EXPECT_TRUE(icon->FileName().endsWith(QStringLiteral("dropped.txt")));
 }
 
 TEST_F(PlatformsPageTest, SaveThenOpenGivesTheSameProject) {
