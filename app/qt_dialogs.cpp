@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <atomic>
 #include <exception>
 #include <thread>
@@ -78,10 +79,11 @@ void TQtDialogs::RunWithProgress(const QString& caption, int steps,
   dialog.setAutoReset(false);
   TDialogProgress progress(dialog);
   QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
-    // The dialog hides itself on Cancel; it stays up, without its button, until the work has
-    // stopped, so the window cannot start another run meanwhile.
+    // The dialog hides itself on Cancel; it stays up, its button disabled (not deleted: this
+    // may run inside the button's own click), until the work has stopped, so the window cannot
+    // start another run meanwhile.
     progress.Cancelled = true;
-    dialog.setCancelButton(nullptr);
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setEnabled(false);
     dialog.setLabelText(kStopping);
     dialog.show();
   });

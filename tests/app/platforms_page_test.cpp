@@ -202,6 +202,14 @@ TEST_F(PlatformsPageTest, SaveThenOpenGivesTheSameProject) {
     EXPECT_EQ(p->OutputDir, Dir.filePath(QStringLiteral("saved/assets")));
   }
   EXPECT_EQ(other.findChild<QSlider*>(QStringLiteral("PaddingSlider"))->value(), 12);
+
+  // A file that is no project: the reader's message, and the page as it was.
+  const QString broken = Write(QStringLiteral("broken.json"), "{\"icon\": ");
+  Dialogs.Files.push_back(broken);
+  other.findChild<QPushButton*>(QStringLiteral("OpenProjectButton"))->click();
+  ASSERT_EQ(Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(Dialogs.Errors.first().startsWith(broken)) << Dialogs.Errors.first().toStdString();
+  EXPECT_EQ(other.PlatformsPage().Project().Source, before.Source);
 }
 
 TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelStopsBetweenFiles) {
@@ -249,12 +257,13 @@ TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMa
   ASSERT_EQ(previews->Count(), int(PlatformViews().size()));
   Load("IconWell", Picture(QStringLiteral("square.png"), 1024, true));
   Page().WaitForPreviews();
-  const auto caption = [&](TPlatformView view) {
+  const auto index = [](TPlatformView view) {
     const auto& views = PlatformViews();
-    for (size_t i = 0; i < views.size(); ++i)
-      if (views[i].View == view) return previews->Caption(int(i));
-    return QString();
+    return int(std::find_if(views.begin(), views.end(),
+                            [view](const TPlatformViewData& v) { return v.View == view; }) -
+               views.begin());
   };
+  const auto caption = [&](TPlatformView view) { return previews->Caption(index(view)); };
   for (int i = 0; i < previews->Count(); ++i) {
     SCOPED_TRACE(PlatformViews()[size_t(i)].Name.toStdString());
     EXPECT_FALSE(previews->Picture(i).isNull());
@@ -269,6 +278,10 @@ TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMa
   const double cut = MaskCut(exporter, TPlatformView::AndroidCircle);
   EXPECT_GT(cut, MaskCutShown);
   EXPECT_EQ(caption(TPlatformView::AndroidCircle), CutCaption(cut));
+  // The safe-zone toggle outlines each masked view's zone.
+  Click(QStringLiteral("SafeZonesCheckBox"));
+  EXPECT_TRUE(previews->ShowsSafeZones());
+  EXPECT_FALSE(previews->SafeZone(index(TPlatformView::AndroidCircle)).isEmpty());
   // ... and padding brings it inside.
   Child<QSlider>(QStringLiteral("PaddingSlider"))->setValue(30);
   Page().WaitForPreviews();
