@@ -154,6 +154,10 @@ TIconProject TPlatformsPage::Project() const {
 }
 
 void TPlatformsPage::SetProject(const TIconProject& project) {
+  // Every layer is tried before any well changes, so that a file which no longer loads leaves
+  // the page as it was rather than half the old project and half the new.
+  for (const TWell& well : kWells)
+    if (!(project.*well.Path).isEmpty()) LoadSourceFile(project.*well.Path);
   for (const TWell& well : kWells) {
     TImageControl* box = FUi.*well.Box;
     const QString& path = project.*well.Path;

@@ -210,6 +210,20 @@ TEST_F(PlatformsPageTest, SaveThenOpenGivesTheSameProject) {
   ASSERT_EQ(Dialogs.Errors.size(), 1);
   EXPECT_TRUE(Dialogs.Errors.first().startsWith(broken)) << Dialogs.Errors.first().toStdString();
   EXPECT_EQ(other.PlatformsPage().Project().Source, before.Source);
+
+  // A project whose layer no longer loads: that file's message, and every well as it was (the
+  // foreground left out here stays out, though the file gives one before its broken splash).
+  Dialogs.Errors.clear();
+  other.findChild<QPushButton*>(QStringLiteral("ForegroundWellClear"))->click();
+  const TIconProject shown = other.PlatformsPage().Project();
+  QFile::remove(before.SplashSource);
+  QFile(before.SplashSource).open(QIODevice::WriteOnly);  // now empty: no picture
+  Dialogs.Files.push_back(file);
+  other.findChild<QPushButton*>(QStringLiteral("OpenProjectButton"))->click();
+  ASSERT_EQ(Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(Dialogs.Errors.first().contains(before.SplashSource));
+  for (const TWellCase& well : kWells)
+    EXPECT_EQ(other.PlatformsPage().Project().*well.Path, shown.*well.Path) << well.Box;
 }
 
 TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelStopsBetweenFiles) {
