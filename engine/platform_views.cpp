@@ -288,8 +288,8 @@ const std::vector<TMaskShapeData>& MaskShapes() {
                       "C4.58,100 0,96.42 0,92L0,8C0,4.42 4.42,0 8,0L50,0Z"),
        QStringLiteral("Android's rounded-rectangle icon-shape overlay")},
       {TMaskShape::Teardrop, QStringLiteral("teardrop"),
-       QStringLiteral("M50,0A50,50,0,0,1,100,50L100,88A12,12,0,0,1,88,100L50,100A50,50,0,0,1,0,50"
-                      "A50,50,0,0,1,50,0Z"),
+       QStringLiteral("M50,0A50,50,0,0 1 100,50 L100,85 A15,15,0,0 1 85,100 L50,100 A50,50,0,0 1 "
+                      "50,0z"),
        QStringLiteral("Android's teardrop icon-shape overlay")},
   };
   return shapes;
