@@ -1,7 +1,19 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
+
+// What a long piece of work, running on a worker thread, tells its progress dialog.
+class IProgress {
+ public:
+  virtual ~IProgress() = default;
+  // Called from the working thread: `done` of the dialog's steps are complete and `text` says
+  // what is being done. Returns false once the user has cancelled; the work should then stop.
+  virtual bool Report(int done, const QString& text) = 0;
+};
 
 // The program's modal dialogs. Every handler reaches them through this interface, so that the
 // window runs the same code with the Qt dialogs and with a scripted double in the tests.
@@ -15,6 +27,16 @@ class IDialogs {
   // An open-file dialog with the given name filters ("Description (*.ext *.ext)"), the first
   // selected. Returns the chosen file, or an empty text when the user cancels.
   virtual QString OpenFile(const QStringList& filters) = 0;
+  // A save-file dialog with the given name filters, proposing `suggested`. Returns the chosen
+  // file, or an empty text when the user cancels.
+  virtual QString SaveFile(const QStringList& filters, const QString& suggested) = 0;
+  // A colour picker starting at `initial`. Returns the chosen colour, or none on cancel.
+  virtual std::optional<QColor> SelectColour(const QColor& initial) = 0;
+  // Runs `work` on a worker thread while a modal progress dialog titled `caption` shows how
+  // many of `steps` are done and offers Cancel; returns once the work has ended, raising the
+  // exception that ended it. The window stays responsive meanwhile.
+  virtual void RunWithProgress(const QString& caption, int steps,
+                               const std::function<void(IProgress&)>& work) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const QString& text) = 0;
   // The error box with an OK button; text is shown as given.

@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
@@ -11,6 +12,8 @@
 
 #include "app/dialogs.h"
 #include "app/error_box.h"
+#include "platform/controls/control.h"
+#include "vector/source_file.h"
 #include "vector/svg_image.h"
 
 namespace {
@@ -60,9 +63,22 @@ TImageControl::TImageControl(QWidget* parent) : QWidget(parent) {
 
 TImageControl::~TImageControl() = default;
 
+TSvgImage* TImageControl::Svg() const {
+  return dynamic_cast<TSvgImage*>(FVector);
+}
+
 TObject* TImageControl::Source() {
-  if (FSvg) return FSvg.get();
+  if (FVector) return FVector;
   return &FBitmap;
+}
+
+void TImageControl::Clear() {
+  FVectorOwner.reset();
+  FVector = nullptr;
+  FBitmap.SetSize(0, 0);
+  FFileName.clear();
+  BitmapChanged();
+  emit Changed();
 }
 
 void TImageControl::SetPictureInset(int inset) {
@@ -87,6 +103,12 @@ QStringList TImageControl::PictureFilters() {
   return entries;
 }
 
+QStringList TImageControl::SourceFilters() {
+  QStringList entries = PictureFilters();
+  entries.prepend(QStringLiteral("Pictures, SVG documents and drawings (*)"));
+  return entries;
+}
+
 bool TImageControl::IsPictureFile(const QString& fileName) {
   const QString suffix = u'.' + QFileInfo(fileName).suffix();
   for (const TPictureFormat& format : DecodableFormats())
@@ -96,23 +118,40 @@ bool TImageControl::IsPictureFile(const QString& fileName) {
 
 bool TImageControl::ShowOpenDialog() {
   if (!FDialogs) return false;
-  const QString fileName = FDialogs->OpenFile(PictureFilters());
+  const QString fileName =
+      FDialogs->OpenFile(FAcceptsDrawings ? SourceFilters() : PictureFilters());
   if (fileName.isEmpty()) return false;
   LoadFromFile(fileName);
   return true;
 }
 
+namespace {
+
+bool IsDrawingFile(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64));
+}
+
+}  // namespace
+
 void TImageControl::LoadFromFile(const QString& fileName) {
-  // Either load leaves the box as it was when it fails.
-  if (IsSvgFile(fileName)) {
+  // Each load leaves the box as it was when it fails.
+  std::unique_ptr<TObject> vector;
+  if (FAcceptsDrawings && IsDrawingFile(fileName)) {
+    vector = LoadSourceFile(fileName);
+  } else if (IsSvgFile(fileName)) {
     auto svg = std::make_unique<TSvgImage>();
     svg->LoadFromFile(fileName);
-    FSvg = std::move(svg);
+    vector = std::move(svg);
   } else {
     FBitmap.LoadFromFile(fileName);
-    FSvg.reset();
   }
+  FVectorOwner = std::move(vector);
+  FVector = dynamic_cast<TControl*>(FVectorOwner.get());
+  if (FVector) FVectorSize = QSizeF(FVector->Width(), FVector->Height());
+  FFileName = fileName;
   BitmapChanged();
+  emit Changed();
 }
 
 QRect TImageControl::BoxRect() const {
@@ -132,12 +171,18 @@ void TImageControl::paintEvent(QPaintEvent*) {
   const QRectF area =
       QRectF(box).adjusted(FPictureInset, FPictureInset, -FPictureInset, -FPictureInset);
   if (area.isEmpty()) return;
-  if (FSvg) {
-    // Drawn at the box's size (and the screen's resolution), fitted and centred.
-    FSvg->SetBounds(0, 0, float(area.width()), float(area.height()));
-    painter.translate(area.topLeft());
+  if (FVector) {
+    // Drawn at the box's size (and the screen's resolution), fitted and centred: an SVG
+    // document fits itself into its bounds, a drawing's bounds keep its proportions.
+    QRectF bounds = area;
+    if (!Svg() && !FVectorSize.isEmpty()) {
+      bounds.setSize(FVectorSize.scaled(area.size(), Qt::KeepAspectRatio));
+      bounds.moveCenter(area.center());
+    }
+    FVector->SetBounds(0, 0, float(bounds.width()), float(bounds.height()));
+    painter.translate(bounds.topLeft());
     try {
-      FSvg->PaintTo(painter);
+      FVector->PaintTo(painter);
     } catch (const Exception&) {
       // A document the renderer fails on at this size shows nothing here; an export of it
       // stops with the reason.
@@ -174,8 +219,10 @@ void TImageControl::mouseReleaseEvent(QMouseEvent* event) {
 QString TImageControl::DroppedPicture(const QMimeData* mime) const {
   if (!mime || !mime->hasUrls() || mime->urls().isEmpty()) return {};
   const QUrl first = mime->urls().first();
-  if (!first.isLocalFile() || !IsPictureFile(first.toLocalFile())) return {};
-  return first.toLocalFile();
+  if (!first.isLocalFile()) return {};
+  const QString fileName = first.toLocalFile();
+  if (!IsPictureFile(fileName) && !(FAcceptsDrawings && IsDrawingFile(fileName))) return {};
+  return fileName;
 }
 
 void TImageControl::dragEnterEvent(QDragEnterEvent* event) {

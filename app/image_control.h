@@ -7,18 +7,22 @@
 
 class IDialogs;
 class QMimeData;
+class TControl;
 class TSvgImage;
 
 // An image box: shows its picture fitted into a framed box and loads a new picture from a
 // file chosen in the open-file dialog (a button's handler, or a click on the box) or dropped
-// on the box. The picture is a bitmap, or an SVG document drawn afresh at the box's size. The box
-// keeps its designed proportions, centred in the widget; presses beside it are left to the window.
+// on the box. The picture is a bitmap, or an SVG document drawn afresh at the box's size, or, in a
+// box that accepts drawings, a drawing (component text) drawn the same way. The box keeps its
+// designed proportions, centred in the widget; presses beside it are left to the window.
 class TImageControl : public QWidget {
   Q_OBJECT
   // Distance between the box's frame and the picture; set by the style sheet.
   Q_PROPERTY(int pictureInset READ PictureInset WRITE SetPictureInset)
   // The box's designed width and height, whose ratio the box keeps.
   Q_PROPERTY(QSizeF designSize READ DesignSize WRITE SetDesignSize)
+  // Whether files of component text are taken as drawings; set by the form.
+  Q_PROPERTY(bool acceptsDrawings READ AcceptsDrawings WRITE SetAcceptsDrawings)
 
  public:
   explicit TImageControl(QWidget* parent = nullptr);
@@ -30,23 +34,42 @@ class TImageControl : public QWidget {
   // call BitmapChanged.
   TBitmap& Bitmap() { return FBitmap; }
   void BitmapChanged() { update(); }
-  // The SVG document the box shows, or null while it shows its bitmap.
-  TSvgImage* Svg() const { return FSvg.get(); }
-  // What an export converts: the SVG document's control if there is one, else the bitmap.
+  // The SVG document the box shows, or null while it shows its bitmap or a drawing.
+  TSvgImage* Svg() const;
+  // The drawing or SVG document the box shows, or null while it shows its bitmap.
+  TControl* Vector() const { return FVector; }
+  // What an export converts: the SVG document's or drawing's control if there is one, else
+  // the bitmap.
   TObject* Source();
+  // The file the box's picture was loaded from; empty once cleared, or when the picture was
+  // set another way.
+  const QString& FileName() const { return FFileName; }
+  // Empties the box: no picture, no file.
+  void Clear();
 
   // Opens the open-file dialog for pictures; on OK loads the chosen file. Returns false on
   // cancel. A file that cannot be loaded raises "Loading bitmap failed (%s)." and leaves the
   // picture as it was.
   bool ShowOpenDialog();
-  // An SVG file (IsSvgFile) becomes the box's document; any other is decoded into the bitmap.
+  // An SVG file (IsSvgFile) becomes the box's document, component text its drawing where the
+  // box accepts drawings; any other is decoded into the bitmap.
   void LoadFromFile(const QString& fileName);
 
   // The open-file dialog's filters: all known picture formats first, then one per format.
   static QStringList PictureFilters();
   // Whether a file's extension is that of a known picture format, without regard to case.
   static bool IsPictureFile(const QString& fileName);
+  // The filters of a box that also takes drawings, whose files are known by their text alone.
+  static QStringList SourceFilters();
 
+  bool AcceptsDrawings() const { return FAcceptsDrawings; }
+  void SetAcceptsDrawings(bool accepts) { FAcceptsDrawings = accepts; }
+
+ signals:
+  // The picture was loaded from a file or cleared.
+  void Changed();
+
+ public:
   int PictureInset() const { return FPictureInset; }
   void SetPictureInset(int inset);
   QSizeF DesignSize() const { return FDesignSize; }
@@ -65,7 +88,11 @@ class TImageControl : public QWidget {
   QString DroppedPicture(const QMimeData* mime) const;
 
   TBitmap FBitmap;
-  std::unique_ptr<TSvgImage> FSvg;
+  std::unique_ptr<TObject> FVectorOwner;  // an SVG document, or a drawing's root
+  TControl* FVector = nullptr;
+  QSizeF FVectorSize;  // its natural size, which a drawing's proportions follow
+  QString FFileName;
+  bool FAcceptsDrawings = false;
   IDialogs* FDialogs = nullptr;
   int FPictureInset = 0;
   QSizeF FDesignSize{264, 264};

@@ -9,6 +9,7 @@
 #include "app/error_box.h"
 #include "app/links.h"
 #include "app/open_browser.h"
+#include "app/platforms_page.h"
 #include "app/vector_preview.h"
 #include "engine/icon_converter.h"
 #include "platform/core/exception.h"
@@ -46,6 +47,13 @@ QString ReadResourceText(const QString& name) {
 
 }  // namespace
 
+const QString& SelectDirectoryCaption() {
+  return kSelectDirectoryCaption;
+}
+const QString& IconsDoneText() {
+  return kIconsDone;
+}
+
 TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
     : QWidget(parent), FUi(std::make_unique<Ui::TForm1>()), FDialogs(dialogs) {
   FUi->setupUi(this);
@@ -70,6 +78,7 @@ TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
   Bind(FUi->btn1, &TForm1::btn1Click);
   Bind(FUi->btn2, &TForm1::btn2Click);
   Bind(FUi->btn3, &TForm1::btn3Click);
+  Bind(FUi->btn4, &TForm1::btn4Click);
   Bind(FUi->LoadIconButton, &TForm1::LoadIconButtonClick);
   Bind(FUi->LoadSplashButton, &TForm1::LoadSplashButtonClick);
   Bind(FUi->SaveIconButton, &TForm1::SaveIconButtonClick);
@@ -78,6 +87,7 @@ TForm1::TForm1(IDialogs& dialogs, QWidget* parent)
   Bind(FUi->Button1, &TForm1::Button1Click);
   Bind(FUi->ButtonLoadVector, &TForm1::ButtonLoadVectorClick);
   Bind(FUi->Button4, &TForm1::Button4Click);
+  FPlatforms = std::make_unique<TPlatformsPage>(*FUi, FDialogs);
 
   if (const QScreen* screen = this->screen())
     move(screen->availableGeometry().center() - rect().center());
@@ -107,6 +117,10 @@ void TForm1::btn2Click() {
 }
 void TForm1::btn3Click() {
   FUi->TabControl1->setCurrentWidget(FUi->TabItemReadme);
+}
+
+void TForm1::btn4Click() {
+  FUi->TabControl1->setCurrentWidget(FUi->TabItemPlatforms);
 }
 
 void TForm1::LoadIconButtonClick() {

@@ -10,14 +10,20 @@
 class IDialogs;
 class QAbstractButton;
 class TImageControl;
+class TPlatformsPage;
+
+// The window's fixed texts that its pages share: the folder dialog's caption and the box that
+// says an export of icons is done.
+const QString& SelectDirectoryCaption();
+const QString& IconsDoneText();
 
 namespace Ui {
 class TForm1;
 }
 
-// The main window: a side bar of three page buttons beside a page area with the bitmap, vector
-// and read-me pages. Built from resources/forms/main_form.ui; the handlers carry the names of
-// the controls and events they serve.
+// The main window: a side bar of page buttons beside a page area with the bitmap, vector and
+// read-me pages, and the Platforms page (app/platforms_page.h). Built from
+// resources/forms/main_form.ui; the handlers carry the names of the controls and events they serve.
 class TForm1 : public QWidget {
   Q_OBJECT
 
@@ -34,6 +40,8 @@ class TForm1 : public QWidget {
   void btn1Click();
   void btn2Click();
   void btn3Click();
+  void btn4Click();
+  TPlatformsPage& PlatformsPage() { return *FPlatforms; }
   void LoadIconButtonClick();
   void LoadSplashButtonClick();
   void SaveIconButtonClick();
@@ -61,6 +69,7 @@ class TForm1 : public QWidget {
   std::unique_ptr<Ui::TForm1> FUi;
   TLang Lang1;
   IDialogs& FDialogs;
+  std::unique_ptr<TPlatformsPage> FPlatforms;
   bool FDragging = false;
   QPoint FDragPointer;  // the pointer's screen position at the press
   QPoint FDragWindow;   // the window's position at the press

@@ -1,8 +1,15 @@
 #include "app/qt_dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 bool TQtDialogs::SelectDirectory(const QString& caption, const QString& root, QString& directory) {
   directory = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, root);
@@ -16,6 +23,85 @@ QString TQtDialogs::OpenFile(const QStringList& filters) {
   if (!filters.isEmpty()) dialog.selectNameFilter(filters.first());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
+}
+
+QString TQtDialogs::SaveFile(const QStringList& filters, const QString& suggested) {
+  QFileDialog dialog(QApplication::activeWindow());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+std::optional<QColor> TQtDialogs::SelectColour(const QColor& initial) {
+  const QColor colour = QColorDialog::getColor(initial, QApplication::activeWindow());
+  if (!colour.isValid()) return std::nullopt;
+  return colour;
+}
+
+namespace {
+
+const QString kCancel = QStringLiteral("Cancel");
+const QString kStopping = QStringLiteral("Stopping after the file being written…");
+
+// Hands the worker's reports to the dialog on its own thread and the user's Cancel back.
+class TDialogProgress : public IProgress {
+ public:
+  explicit TDialogProgress(QProgressDialog& dialog) : FDialog(dialog) {}
+  bool Report(int done, const QString& text) override {
+    QMetaObject::invokeMethod(
+        &FDialog,
+        [this, done, text] {
+          if (Cancelled) return;
+          FDialog.setValue(std::min(done, FDialog.maximum()));
+          FDialog.setLabelText(text);
+        },
+        Qt::QueuedConnection);
+    return !Cancelled;
+  }
+  std::atomic<bool> Cancelled = false;
+
+ private:
+  QProgressDialog& FDialog;
+};
+
+}  // namespace
+
+void TQtDialogs::RunWithProgress(const QString& caption, int steps,
+                                 const std::function<void(IProgress&)>& work) {
+  QWidget* owner = QApplication::activeWindow();
+  QProgressDialog dialog(caption, kCancel, 0, std::max(steps, 1), owner);
+  dialog.setWindowTitle(owner ? owner->windowTitle() : QApplication::applicationDisplayName());
+  dialog.setWindowModality(Qt::WindowModal);
+  dialog.setMinimumDuration(0);
+  dialog.setAutoClose(false);
+  dialog.setAutoReset(false);
+  TDialogProgress progress(dialog);
+  QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+    // The dialog hides itself on Cancel; it stays up, its button disabled (not deleted: this
+    // may run inside the button's own click), until the work has stopped, so the window cannot
+    // start another run meanwhile.
+    progress.Cancelled = true;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setEnabled(false);
+    dialog.setLabelText(kStopping);
+    dialog.show();
+  });
+  dialog.show();
+
+  QEventLoop loop;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work(progress);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 namespace {

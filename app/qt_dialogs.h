@@ -9,6 +9,10 @@ class TQtDialogs : public IDialogs {
  public:
   bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override;
   QString OpenFile(const QStringList& filters) override;
+  QString SaveFile(const QStringList& filters, const QString& suggested) override;
+  std::optional<QColor> SelectColour(const QColor& initial) override;
+  void RunWithProgress(const QString& caption, int steps,
+                       const std::function<void(IProgress&)>& work) override;
   void ShowMessage(const QString& text) override;
   void ShowError(const QString& text) override;
 };

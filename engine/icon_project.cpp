@@ -382,6 +382,20 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
+TTargetOptions ProjectTargetOptions(const TIconProject& p) {
+  TTargetOptions options;
+  options.Background = p.Background;
+  options.Name = DesktopIconName(p.Source);
+  if (QFileInfo(p.Source).suffix().compare(u"svg", Qt::CaseInsensitive) == 0)
+    options.ScalableSource = p.Source;
+  options.SplashFill = p.SplashFill;
+  options.SplashBackground = p.SplashBackground;
+  options.SplashDarkBackground = p.SplashDarkBackground;
+  options.Padding = p.Padding;
+  options.Trim = p.Trim;
+  return options;
+}
+
 void TProjectBuild::Run(const TSourceLoader& load) {
   const TIconProject& p = FProject;
   // Each file once, whichever keys name it; a failure names the first key that did.
@@ -418,17 +432,7 @@ void TProjectBuild::Run(const TSourceLoader& load) {
   TTargetExporter exporter;
   exporter.SetSource(icon);
   exporter.SetLayers(layers);
-  TTargetOptions options;
-  options.Background = p.Background;
-  options.Name = DesktopIconName(p.Source);
-  if (QFileInfo(p.Source).suffix().compare(u"svg", Qt::CaseInsensitive) == 0)
-    options.ScalableSource = p.Source;
-  options.SplashFill = p.SplashFill;
-  options.SplashBackground = p.SplashBackground;
-  options.SplashDarkBackground = p.SplashDarkBackground;
-  options.Padding = p.Padding;
-  options.Trim = p.Trim;
-  exporter.SetOptions(options);
+  exporter.SetOptions(ProjectTargetOptions(p));
   exporter.SetOutputDir(p.OutputDir);
   exporter.OnFileWritten = OnFileWritten;
   exporter.OnPicture = OnPicture;

@@ -66,6 +66,10 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
 // back from that folder gives the same project (its notes aside).
 QByteArray IconProjectJson(const TIconProject& project, const QString& folder);
 
+// The options a project's sets are written with: its colours, padding and trim, the desktop
+// files' name, the scalable icon. The layers come from its files, loaded.
+TTargetOptions ProjectTargetOptions(const TIconProject& project);
+
 // Loads one source file (a picture, an SVG document or a drawing), raising the loader's
 // failure.
 using TSourceLoader = std::function<std::unique_ptr<TObject>(const QString& fileName)>;

@@ -34,8 +34,18 @@ constexpr char Vector[] = R"(
 constexpr char Info[] = R"(
   <path fill-rule="evenodd" d="M24 3A21 21 0 1 1 24 45A21 21 0 1 1 24 3ZM24 10.5A3.3 3.3 0 1 0 24 17.1A3.3 3.3 0 1 0 24 10.5ZM21.2 22.2A2.8 2.8 0 0 1 26.8 22.2V35.8A2.8 2.8 0 0 1 21.2 35.8Z"/>)";
 
-constexpr Glyph Glyphs[] = {
-    {"glyph_bitmap", Bitmap}, {"glyph_vector", Vector}, {"glyph_info", Info}};
+// Four icon shapes in a grid, as four platforms cut one icon: a rounded square, a circle, a
+// teardrop and a squircle.
+constexpr char Platforms[] = R"(
+  <rect x="5" y="5" width="17" height="17" rx="4.5"/>
+  <circle cx="34.5" cy="13.5" r="8.5"/>
+  <path d="M13.5 26H22V34.5A8.5 8.5 0 1 1 13.5 26Z"/>
+  <path d="M34.5 26C41.3 26 43 27.7 43 34.5C43 41.3 41.3 43 34.5 43C27.7 43 26 41.3 26 34.5C26 27.7 27.7 26 34.5 26Z"/>)";
+
+constexpr Glyph Glyphs[] = {{"glyph_bitmap", Bitmap},
+                            {"glyph_vector", Vector},
+                            {"glyph_info", Info},
+                            {"glyph_platforms", Platforms}};
 
 struct Variant {
   const char* Suffix;

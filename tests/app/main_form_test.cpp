@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "app/image_control.h"
+#include "drop_files.h"
 #include "scripted_dialogs.h"
 #include "vector/svg_image.h"
 
@@ -38,20 +39,7 @@ class MainFormTest : public ::testing::Test {
     return QDir(dir).entryList(QDir::Files, QDir::Name);
   }
 
-  // Drags the files onto the box and, if it takes them, drops them there.
-  static bool Drop(TImageControl* box, const QStringList& files) {
-    QMimeData mime;
-    QList<QUrl> urls;
-    for (const QString& file : files) urls << QUrl::fromLocalFile(file);
-    mime.setUrls(urls);
-    const QPointF at = box->BoxRect().center();
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(box, &dropped);
-    return true;
-  }
+  static bool Drop(TImageControl* box, const QStringList& files) { return DropFiles(box, files); }
 
   TScriptedDialogs Dialogs;
   TForm1 Form{Dialogs};
@@ -200,6 +188,10 @@ TEST_F(MainFormTest, SideBarButtonsSwitchPagesAsOneRadioGroup) {
   btn3->click();
   EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabItemReadme"));
   EXPECT_FALSE(btn2->isChecked());
+
+  Click("btn4");
+  EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("TabItemPlatforms"));
+  EXPECT_FALSE(btn3->isChecked());
 }
 
 // The tab widget under the page area turns pages on Ctrl+Tab; here only the side bar may.
@@ -214,6 +206,7 @@ TEST_F(MainFormTest, CtrlTabLeavesThePageAndItsButtonAsTheyWere) {
   } kPages[] = {
       {"btn1", "TabItemBitmap", "SaveIconButton"},
       {"btn2", "TabItemVector", "Button4"},
+      {"btn4", "TabItemPlatforms", "ExportProjectButton"},
   };
   const struct {
     Qt::Key Key;

@@ -6,7 +6,9 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "app/image_control.h"
 #include "app/main_form.h"
+#include "app/platforms_page.h"
 #include "scripted_dialogs.h"
 #include "tests/image_diff.h"
 
@@ -19,13 +21,18 @@ struct TPage {
   const char* Button;
   const char* Reference;
   bool Preview;  // press Preview before the picture is taken
+  bool Icon;     // load the application's icon into the Platforms page's icon well
 };
 
 const TPage kPages[] = {
-    {"btn1", "bitmap_page.png", false},
-    {"btn2", "vector_page.png", true},
-    {"btn3", "readme_page.png", false},
+    {"btn1", "bitmap_page.png", false, false},
+    {"btn2", "vector_page.png", true, false},
+    {"btn3", "readme_page.png", false, false},
+    {"btn4", "platforms_page.png", false, true},
 };
+
+const QString kApplicationIcon =
+    QStringLiteral(VANTELO_REFERENCE_DIR "/../../../resources/icon/vantelo.svg");
 
 constexpr int kChannelTolerance = 24;
 constexpr double kDifferingShare = 0.005;
@@ -44,6 +51,10 @@ TEST(PagePictureTest, EveryPageLooksAsItsReference) {
     SCOPED_TRACE(page.Reference);
     form.findChild<QAbstractButton*>(QString::fromLatin1(page.Button))->click();
     if (page.Preview) form.findChild<QAbstractButton*>(QStringLiteral("ButtonLoadVector"))->click();
+    if (page.Icon) {
+      form.findChild<TImageControl*>(QStringLiteral("IconWell"))->LoadFromFile(kApplicationIcon);
+      form.PlatformsPage().WaitForPreviews();
+    }
     QCoreApplication::processEvents();
     const QImage actual = form.grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QString reference =

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QString>
+#include <atomic>
 #include <deque>
+#include <exception>
 #include <optional>
+#include <thread>
 
 #include "app/dialogs.h"
 #include "tests/print_qt.h"
@@ -15,7 +19,13 @@ class TScriptedDialogs : public IDialogs {
  public:
   std::deque<std::optional<QString>> Directories;  // nullopt: the user cancels
   std::deque<QString> Files;                       // empty text: the user cancels
+  std::deque<QString> SaveFiles;                   // empty text: the user cancels
+  std::deque<std::optional<QColor>> Colours;       // nullopt: the user cancels
+  // The progress dialog's Cancel is pressed once this many reports have come; none: never.
+  std::optional<int> CancelAfterReports;
   QStringList DirectoryCaptions;
+  QStringList ProgressCaptions;
+  std::atomic<int> Reports = 0;
   QList<QStringList> FileFilters;
   QStringList Messages;
   QStringList Errors;
@@ -46,6 +56,52 @@ class TScriptedDialogs : public IDialogs {
     const QString answer = Files.front();
     Files.pop_front();
     return answer;
+  }
+
+  QString SaveFile(const QStringList& filters, const QString&) override {
+    FileFilters << filters;
+    if (SaveFiles.empty()) {
+      ADD_FAILURE() << "save-file dialog opened without a scripted answer";
+      return {};
+    }
+    const QString answer = SaveFiles.front();
+    SaveFiles.pop_front();
+    return answer;
+  }
+
+  std::optional<QColor> SelectColour(const QColor&) override {
+    if (Colours.empty()) {
+      ADD_FAILURE() << "colour picker opened without a scripted answer";
+      return std::nullopt;
+    }
+    const std::optional<QColor> answer = Colours.front();
+    Colours.pop_front();
+    return answer;
+  }
+
+  // Runs the work on a thread of its own, as the real dialog does, and waits for it.
+  void RunWithProgress(const QString& caption, int steps,
+                       const std::function<void(IProgress&)>& work) override {
+    ProgressCaptions << caption;
+    EXPECT_GT(steps, 0);
+    struct TProgress : IProgress {
+      TScriptedDialogs& Owner;
+      explicit TProgress(TScriptedDialogs& owner) : Owner(owner) {}
+      bool Report(int, const QString&) override {
+        const int count = ++Owner.Reports;
+        return !Owner.CancelAfterReports || count < *Owner.CancelAfterReports;
+      }
+    } progress(*this);
+    std::exception_ptr failure;
+    std::thread worker([&] {
+      try {
+        work(progress);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
   }
 
   void ShowMessage(const QString& text) override {

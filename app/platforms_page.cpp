@@ -1,0 +1,285 @@
+#include "app/platforms_page.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSlider>
+#include <optional>
+
+#include "app/dialogs.h"
+#include "app/error_box.h"
+#include "app/image_control.h"
+#include "app/main_form.h"
+#include "app/platform_previews.h"
+#include "app/preview_worker.h"
+#include "platform/core/exception.h"
+#include "ui_main_form.h"
+#include "vector/source_file.h"
+
+namespace {
+
+const QString kProjectFilter = QStringLiteral("Vantelo projects (*.json)");
+const QString kDefaultProjectName = QStringLiteral("vantelo.json");
+const QString kNoIcon =
+    QStringLiteral("Load a picture, SVG document or drawing into the Icon well first.");
+const QString kNoTargets = QStringLiteral("Check at least one target to export.");
+const QString kExporting = QStringLiteral("Writing the checked targets…");
+const QString kPaddingValue = QStringLiteral("%1 %");
+const QString kDefaultOutput = QStringLiteral("assets");
+const QString kCannotSave = QStringLiteral("Cannot save the project as %1: %2.");
+
+// Raised from the export's progress when the user cancels: the export stops after the file
+// it is writing, and the page says nothing more.
+class EExportCancelled : public Exception {
+ public:
+  EExportCancelled() : Exception(QStringLiteral("cancelled")) {}
+};
+
+// A well of the page and the project's key it fills; the icon's well cannot be cleared.
+struct TWell {
+  TImageControl* Ui::TForm1::*Box;
+  QPushButton* Ui::TForm1::*Load;
+  QPushButton* Ui::TForm1::*Clear;
+  QString TIconProject::*Path;
+};
+
+const TWell kWells[] = {
+    {&Ui::TForm1::IconWell, &Ui::TForm1::IconWellLoad, nullptr, &TIconProject::Source},
+    {&Ui::TForm1::ForegroundWell, &Ui::TForm1::ForegroundWellLoad, &Ui::TForm1::ForegroundWellClear,
+     &TIconProject::Foreground},
+    {&Ui::TForm1::BackgroundWell, &Ui::TForm1::BackgroundWellLoad, &Ui::TForm1::BackgroundWellClear,
+     &TIconProject::BackgroundPicture},
+    {&Ui::TForm1::MonochromeWell, &Ui::TForm1::MonochromeWellLoad, &Ui::TForm1::MonochromeWellClear,
+     &TIconProject::Monochrome},
+    {&Ui::TForm1::DarkWell, &Ui::TForm1::DarkWellLoad, &Ui::TForm1::DarkWellClear,
+     &TIconProject::Dark},
+    {&Ui::TForm1::TintedWell, &Ui::TForm1::TintedWellLoad, &Ui::TForm1::TintedWellClear,
+     &TIconProject::Tinted},
+    {&Ui::TForm1::SplashWell, &Ui::TForm1::SplashWellLoad, &Ui::TForm1::SplashWellClear,
+     &TIconProject::SplashSource},
+};
+
+// A target check box: a platform target, or one of the window's two sets.
+struct TTargetBox {
+  QCheckBox* Ui::TForm1::*Box;
+  std::optional<TExportTarget> Target;
+  bool TIconProject::*Set;
+};
+
+const TTargetBox kTargetBoxes[] = {
+    {&Ui::TForm1::TargetIos, TExportTarget::Ios, nullptr},
+    {&Ui::TForm1::TargetAndroid, TExportTarget::Android, nullptr},
+    {&Ui::TForm1::TargetWeb, TExportTarget::Web, nullptr},
+    {&Ui::TForm1::TargetDesktop, TExportTarget::Desktop, nullptr},
+    {&Ui::TForm1::TargetSplash, TExportTarget::Splash, nullptr},
+    {&Ui::TForm1::TargetIcons, std::nullopt, &TIconProject::Icons},
+    {&Ui::TForm1::TargetLaunch, std::nullopt, &TIconProject::Launch},
+};
+
+// The colour as a swatch on its button, outlined so that white shows on the white button.
+QIcon Swatch(const QColor& colour) {
+  QPixmap pixmap(36, 16);
+  pixmap.fill(colour);
+  QPainter painter(&pixmap);
+  painter.setPen(QColor(0, 0, 0, 64));
+  painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+  return QIcon(pixmap);
+}
+
+}  // namespace
+
+TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* parent)
+    : QObject(parent), FUi(ui), FDialogs(dialogs) {
+  // A new project writes the platform sets and their launch screens.
+  for (const TTargetBox& box : kTargetBoxes) (FUi.*box.Box)->setChecked(box.Target.has_value());
+
+  for (const TWell& well : kWells) {
+    TImageControl* box = FUi.*well.Box;
+    box->SetDialogs(&FDialogs);
+    connect(box, &TImageControl::Changed, this, &TPlatformsPage::Refresh);
+    connect(FUi.*well.Load, &QAbstractButton::clicked, this,
+            [this, box] { Guarded(FDialogs, [box] { box->ShowOpenDialog(); }); });
+    if (well.Clear) connect(FUi.*well.Clear, &QAbstractButton::clicked, box, &TImageControl::Clear);
+  }
+  Bind(FUi.OpenProjectButton, &TPlatformsPage::OpenProjectButtonClick);
+  Bind(FUi.SaveProjectButton, &TPlatformsPage::SaveProjectButtonClick);
+  Bind(FUi.ExportProjectButton, &TPlatformsPage::ExportProjectButtonClick);
+  Bind(FUi.BackgroundColourButton, &TPlatformsPage::BackgroundColourButtonClick);
+  Bind(FUi.SplashColourButton, &TPlatformsPage::SplashColourButtonClick);
+  Bind(FUi.SafeZonesCheckBox, &TPlatformsPage::SafeZonesCheckBoxClick);
+  connect(FUi.PaddingSlider, &QSlider::valueChanged, this,
+          [this] { Guarded(FDialogs, [this] { PaddingSliderChange(); }); });
+  QStringList names;
+  for (const TPlatformViewData& v : PlatformViews()) names << v.Name;
+  FUi.PlatformPreviews->SetNames(names);
+  FPreviews = std::make_unique<TPreviewWorker>(
+      this, [this](TPlatformView view, const std::optional<TPlatformPreview>& preview,
+                   const QString& caption) {
+        const auto& views = PlatformViews();
+        const int index = int(std::find_if(views.begin(), views.end(),
+                                           [view](const auto& v) { return v.View == view; }) -
+                              views.begin());
+        TPlatformPreviews& previews = *FUi.PlatformPreviews;
+        if (preview)
+          previews.SetPicture(index, preview->Picture, preview->SafeZone, caption);
+        else
+          previews.SetPicture(index, previews.Picture(index), previews.SafeZone(index), caption);
+      });
+  ShowColours();
+  Refresh();
+}
+
+TPlatformsPage::~TPlatformsPage() = default;
+
+void TPlatformsPage::Bind(QAbstractButton* button, void (TPlatformsPage::*handler)()) {
+  connect(button, &QAbstractButton::clicked, this,
+          [this, handler] { Guarded(FDialogs, [this, handler] { (this->*handler)(); }); });
+}
+
+TIconProject TPlatformsPage::Project() const {
+  TIconProject project = FProject;
+  for (const TWell& well : kWells) project.*well.Path = (FUi.*well.Box)->FileName();
+  project.Targets.clear();
+  for (TExportTarget target : ExportTargets())
+    for (const TTargetBox& box : kTargetBoxes)
+      if (box.Target == target && (FUi.*box.Box)->isChecked()) project.Targets.push_back(target);
+  for (const TTargetBox& box : kTargetBoxes)
+    if (box.Set) project.*box.Set = (FUi.*box.Box)->isChecked();
+  return project;
+}
+
+void TPlatformsPage::SetProject(const TIconProject& project) {
+  // Every layer is tried before any well changes, so that a file which no longer loads leaves
+  // the page as it was rather than half the old project and half the new.
+  for (const TWell& well : kWells)
+    if (!(project.*well.Path).isEmpty()) LoadSourceFile(project.*well.Path);
+  for (const TWell& well : kWells) {
+    TImageControl* box = FUi.*well.Box;
+    const QString& path = project.*well.Path;
+    if (path.isEmpty())
+      box->Clear();
+    else
+      box->LoadFromFile(path);
+  }
+  for (const TTargetBox& box : kTargetBoxes)
+    (FUi.*box.Box)
+        ->setChecked(
+            box.Target ? std::count(project.Targets.begin(), project.Targets.end(), *box.Target) > 0
+                       : project.*box.Set);
+  FProject = project;
+  FUi.PaddingSlider->setValue(int(std::lround(project.Padding * 100)));
+  ShowColours();
+  Refresh();
+}
+
+void TPlatformsPage::OpenProjectButtonClick() {
+  const QString fileName = FDialogs.OpenFile({kProjectFilter});
+  if (fileName.isEmpty()) return;
+  SetProject(ReadIconProject(fileName));
+  FProjectFile = fileName;
+}
+
+void TPlatformsPage::SaveProjectButtonClick() {
+  TIconProject project = Project();
+  if (project.Source.isEmpty()) {
+    FDialogs.ShowMessage(kNoIcon);
+    return;
+  }
+  const QString fileName = FDialogs.SaveFile(
+      {kProjectFilter}, FProjectFile.isEmpty() ? kDefaultProjectName : FProjectFile);
+  if (fileName.isEmpty()) return;
+  const QString folder = QFileInfo(fileName).absolutePath();
+  // A new project writes its sets beside it, where vantelo-export build puts them by default.
+  if (project.OutputDir.isEmpty()) project.OutputDir = QDir(folder).filePath(kDefaultOutput);
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(IconProjectJson(project, folder)) < 0 ||
+      !file.commit())
+    throw Exception(kCannotSave.arg(fileName, file.errorString()));
+  FProject.OutputDir = project.OutputDir;
+  FProjectFile = fileName;
+}
+
+void TPlatformsPage::ExportProjectButtonClick() {
+  TIconProject project = Project();
+  if (project.Source.isEmpty()) {
+    FDialogs.ShowMessage(kNoIcon);
+    return;
+  }
+  const int steps = int(project.Targets.size()) + project.Icons + project.Launch;
+  if (steps == 0) {
+    FDialogs.ShowMessage(kNoTargets);
+    return;
+  }
+  QString directory;
+  if (!FDialogs.SelectDirectory(SelectDirectoryCaption(), QString(), directory)) return;
+  project.OutputDir = directory;
+  if (project.FileName.isEmpty()) project.FileName = kDefaultProjectName;
+  try {
+    FDialogs.RunWithProgress(kExporting, steps, [&](IProgress& progress) {
+      // The worker loads its own copies of the sources: the wells' stay on the window's thread.
+      TProjectBuild build(project);
+      int done = -1;
+      const auto report = [&](const QString& text) {
+        if (!progress.Report(std::max(done, 0), text)) throw EExportCancelled();
+      };
+      build.OnSection = [&](const QString& name) {
+        ++done;
+        report(name);
+      };
+      // Between two files is where a cancel stops the export: each file is whole on disk.
+      build.OnFileWritten = [&](const QString& fileName) {
+        report(QDir(directory).relativeFilePath(fileName));
+      };
+      build.Run(LoadSourceFile);
+      progress.Report(steps, QString());
+    });
+  } catch (const EExportCancelled&) {
+    return;
+  }
+  FDialogs.ShowMessage(IconsDoneText());
+}
+
+void TPlatformsPage::BackgroundColourButtonClick() {
+  if (const std::optional<QColor> colour = FDialogs.SelectColour(FProject.Background)) {
+    FProject.Background = *colour;
+    ShowColours();
+    Refresh();
+  }
+}
+
+void TPlatformsPage::SplashColourButtonClick() {
+  if (const std::optional<QColor> colour = FDialogs.SelectColour(FProject.SplashBackground)) {
+    FProject.SplashBackground = *colour;
+    ShowColours();
+    Refresh();
+  }
+}
+
+void TPlatformsPage::ShowColours() {
+  FUi.BackgroundColourButton->setIcon(Swatch(FProject.Background));
+  FUi.SplashColourButton->setIcon(Swatch(FProject.SplashBackground));
+}
+
+void TPlatformsPage::PaddingSliderChange() {
+  FUi.PaddingValue->setText(kPaddingValue.arg(FUi.PaddingSlider->value()));
+  FProject.Padding = FUi.PaddingSlider->value() / 100.0;
+  Refresh();
+}
+
+void TPlatformsPage::SafeZonesCheckBoxClick() {
+  FUi.PlatformPreviews->SetShowSafeZones(FUi.SafeZonesCheckBox->isChecked());
+}
+
+void TPlatformsPage::Refresh() {
+  FPreviews->Request(Project(), FUi.PlatformPreviews->CellSide());
+}
+
+void TPlatformsPage::WaitForPreviews() {
+  FPreviews->WaitUntilIdle();
+  QCoreApplication::sendPostedEvents(this);
+}

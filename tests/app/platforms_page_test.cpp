@@ -1,0 +1,306 @@
+#include "app/platforms_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include "app/image_control.h"
+#include "app/main_form.h"
+#include "app/platform_previews.h"
+#include "drop_files.h"
+#include "engine/platform_views.h"
+#include "engine/target_exporter.h"
+#include "scripted_dialogs.h"
+#include "vector/source_file.h"
+#include "vector/svg_image.h"
+
+namespace {
+
+enum class TKind { Picture, Svg, Drawing };
+
+// The page's wells and the project key each fills.
+struct TWellCase {
+  const char* Box;
+  QString TIconProject::*Path;
+  bool Clearable;
+};
+
+const TWellCase kWells[] = {
+    {"IconWell", &TIconProject::Source, false},
+    {"ForegroundWell", &TIconProject::Foreground, true},
+    {"BackgroundWell", &TIconProject::BackgroundPicture, true},
+    {"MonochromeWell", &TIconProject::Monochrome, true},
+    {"DarkWell", &TIconProject::Dark, true},
+    {"TintedWell", &TIconProject::Tinted, true},
+    {"SplashWell", &TIconProject::SplashSource, true},
+};
+
+class PlatformsPageTest : public ::testing::Test {
+ protected:
+  template <class T = QWidget>
+  T* Child(const QString& name) {
+    T* child = Form.findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name.toStdString();
+    return child;
+  }
+  void Click(const QString& name) { Child<QAbstractButton>(name)->click(); }
+  TPlatformsPage& Page() { return Form.PlatformsPage(); }
+
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = Dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  // A red disc on transparency, or a square of one colour to its edges.
+  QString Picture(const QString& name, int side = 64, bool fullBleed = false) {
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(fullBleed ? QColor(Qt::darkCyan) : QColor(Qt::transparent));
+    if (!fullBleed) {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setBrush(Qt::red);
+      painter.setPen(Qt::NoPen);
+      painter.drawEllipse(QRectF(side * 0.3, side * 0.3, side * 0.4, side * 0.4));
+    }
+    const QString path = Dir.filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+  }
+  QString Source(TKind kind, const QString& base) {
+    switch (kind) {
+      case TKind::Picture:
+        return Picture(base + QStringLiteral(".png"));
+      case TKind::Svg:
+        return Write(base + QStringLiteral(".svg"),
+                     R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100">)"
+                     R"(<rect x="20" y="10" width="160" height="80" fill="#0A84FF"/></svg>)");
+      case TKind::Drawing: {
+        QFile sample(QStringLiteral(":/drawings/sample_drawing.txt"));
+        EXPECT_TRUE(sample.open(QIODevice::ReadOnly));
+        return Write(base + QStringLiteral(".txt"), sample.readAll());
+      }
+    }
+    return {};
+  }
+  // Loads a file into a well through its Load button and the scripted open-file dialog.
+  void Load(const char* box, const QString& path) {
+    Dialogs.Files.push_back(path);
+    Click(QString::fromLatin1(box) + QStringLiteral("Load"));
+  }
+  // Every file under a folder, relative to it, with its bytes.
+  static std::map<QString, QByteArray> Files(const QString& folder) {
+    std::map<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      QFile file(it.next());
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+      files[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
+    }
+    return files;
+  }
+  void CheckOnly(std::initializer_list<const char*> targets) {
+    for (const char* name : {"TargetIos", "TargetAndroid", "TargetWeb", "TargetDesktop",
+                             "TargetSplash", "TargetIcons", "TargetLaunch"})
+      Child<QCheckBox>(QString::fromLatin1(name))
+          ->setChecked(std::find_if(targets.begin(), targets.end(), [&](const char* t) {
+                         return qstrcmp(t, name) == 0;
+                       }) != targets.end());
+  }
+
+  TScriptedDialogs Dialogs;
+  TForm1 Form{Dialogs};
+  QTemporaryDir Dir;
+};
+
+TEST_F(PlatformsPageTest, EachWellTakesEachKindOfSourceKeepsItsOldOneOnARefusalAndClears) {
+  const QString refused = Write(QStringLiteral("not a picture.png"), "just some words");
+  for (const TWellCase& well : kWells) {
+    SCOPED_TRACE(well.Box);
+    auto* box = Child<TImageControl>(QString::fromLatin1(well.Box));
+    for (const TKind kind : {TKind::Picture, TKind::Svg, TKind::Drawing}) {
+      const QString path = Source(kind, QString::fromLatin1(well.Box) + QString::number(int(kind)));
+      Load(well.Box, path);
+      EXPECT_EQ(box->FileName(), path);
+      EXPECT_EQ(Page().Project().*well.Path, path);
+      EXPECT_EQ(box->Vector() == nullptr, kind == TKind::Picture);
+      EXPECT_EQ(box->Svg() != nullptr, kind == TKind::Svg);
+    }
+    const QString kept = box->FileName();
+    Load(well.Box, refused);
+    EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("error: Loading bitmap failed (") +
+                                         refused + QStringLiteral(").")});
+    Dialogs.Boxes.clear();
+    EXPECT_EQ(Page().Project().*well.Path, kept);
+    ASSERT_NE(box->Vector(), nullptr);  // still the drawing
+
+    // Every well but the icon's can be emptied: its layer is then not given.
+    auto* clear =
+        Form.findChild<QPushButton*>(QString::fromLatin1(well.Box) + QStringLiteral("Clear"));
+    EXPECT_EQ(clear != nullptr, well.Clearable);
+    if (!clear) continue;
+    clear->click();
+    EXPECT_TRUE((Page().Project().*well.Path).isEmpty());
+    EXPECT_EQ(box->Vector(), nullptr);
+  }
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty());
+
+  // A drawing dropped on a well is taken by its text, whatever its name; other text is not.
+  auto* icon = Child<TImageControl>(QStringLiteral("IconWell"));
+  EXPECT_TRUE(DropFiles(icon, {Source(TKind::Drawing, QStringLiteral("dropped"))}));
+  EXPECT_TRUE(icon->FileName().endsWith(QStringLiteral("dropped.txt")));
+  EXPECT_FALSE(DropFiles(icon, {Write(QStringLiteral("notes.txt"), "some notes")}));
+  EXPECT_TRUE(icon->FileName().endsWith(QStringLiteral("dropped.txt")));
+}
+
+TEST_F(PlatformsPageTest, SaveThenOpenGivesTheSameProject) {
+  Load("IconWell", Source(TKind::Svg, QStringLiteral("icon")));
+  Load("ForegroundWell", Source(TKind::Drawing, QStringLiteral("logo")));
+  Load("MonochromeWell", Source(TKind::Picture, QStringLiteral("mono")));
+  Load("SplashWell", Source(TKind::Picture, QStringLiteral("splash")));
+  Dialogs.Colours = {QColor(0x0A, 0x84, 0xFF), QColor(0x12, 0x34, 0x56)};
+  Click(QStringLiteral("BackgroundColourButton"));
+  Click(QStringLiteral("SplashColourButton"));
+  Child<QSlider>(QStringLiteral("PaddingSlider"))->setValue(12);
+  CheckOnly({"TargetAndroid", "TargetSplash", "TargetIcons"});
+  const TIconProject before = Page().Project();
+
+  const QString file = Dir.filePath(QStringLiteral("saved/vantelo.json"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+  Dialogs.SaveFiles.push_back(file);
+  Click(QStringLiteral("SaveProjectButton"));
+  ASSERT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
+
+  // Another window opens it, as the command line reads it.
+  TForm1 other(Dialogs);
+  Dialogs.Files.push_back(file);
+  other.findChild<QPushButton*>(QStringLiteral("OpenProjectButton"))->click();
+  ASSERT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
+  const TIconProject after = other.PlatformsPage().Project();
+  const TIconProject read = ReadIconProject(file);
+  for (const TIconProject* p : {&after, &read}) {
+    for (const TWellCase& well : kWells) EXPECT_EQ(p->*well.Path, before.*well.Path) << well.Box;
+    EXPECT_EQ(p->Background, before.Background);
+    EXPECT_EQ(p->SplashBackground, before.SplashBackground);
+    EXPECT_DOUBLE_EQ(p->Padding, 0.12);
+    EXPECT_EQ(p->Targets, (std::vector{TExportTarget::Android, TExportTarget::Splash}));
+    EXPECT_TRUE(p->Icons);
+    EXPECT_FALSE(p->Launch);
+    EXPECT_EQ(p->OutputDir, Dir.filePath(QStringLiteral("saved/assets")));
+  }
+  EXPECT_EQ(other.findChild<QSlider*>(QStringLiteral("PaddingSlider"))->value(), 12);
+
+  // A file that is no project: the reader's message, and the page as it was.
+  const QString broken = Write(QStringLiteral("broken.json"), "{\"icon\": ");
+  Dialogs.Files.push_back(broken);
+  other.findChild<QPushButton*>(QStringLiteral("OpenProjectButton"))->click();
+  ASSERT_EQ(Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(Dialogs.Errors.first().startsWith(broken)) << Dialogs.Errors.first().toStdString();
+  EXPECT_EQ(other.PlatformsPage().Project().Source, before.Source);
+
+  // A project whose layer no longer loads: that file's message, and every well as it was (the
+  // foreground left out here stays out, though the file gives one before its broken splash).
+  Dialogs.Errors.clear();
+  other.findChild<QPushButton*>(QStringLiteral("ForegroundWellClear"))->click();
+  const TIconProject shown = other.PlatformsPage().Project();
+  QFile::remove(before.SplashSource);
+  QFile(before.SplashSource).open(QIODevice::WriteOnly);  // now empty: no picture
+  Dialogs.Files.push_back(file);
+  other.findChild<QPushButton*>(QStringLiteral("OpenProjectButton"))->click();
+  ASSERT_EQ(Dialogs.Errors.size(), 1);
+  EXPECT_TRUE(Dialogs.Errors.first().contains(before.SplashSource));
+  for (const TWellCase& well : kWells)
+    EXPECT_EQ(other.PlatformsPage().Project().*well.Path, shown.*well.Path) << well.Box;
+}
+
+TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelStopsBetweenFiles) {
+  Load("IconWell", Source(TKind::Svg, QStringLiteral("icon")));
+  Load("MonochromeWell", Source(TKind::Picture, QStringLiteral("mono")));
+  CheckOnly({"TargetAndroid", "TargetWeb"});
+
+  // What the command line's build writes for the same project.
+  TIconProject project = Page().Project();
+  project.FileName = QStringLiteral("vantelo.json");
+  project.OutputDir = Dir.filePath(QStringLiteral("build"));
+  TProjectBuild(project).Run(LoadSourceFile);
+  const std::map<QString, QByteArray> built = Files(project.OutputDir);
+  ASSERT_GT(built.size(), 10u);
+
+  const QString out = Dir.filePath(QStringLiteral("page"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  Dialogs.Directories.push_back(out);
+  Click(QStringLiteral("ExportProjectButton"));
+  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("message: Success")});
+  EXPECT_EQ(Dialogs.DirectoryCaptions,
+            QStringList{QStringLiteral("Please select output directory")});
+  EXPECT_EQ(Files(out), built);
+
+  // Cancelled part-way: the files written are whole and the build's, and nothing else is left.
+  Dialogs.Boxes.clear();
+  Dialogs.Reports = 0;
+  Dialogs.CancelAfterReports = 6;
+  const QString cancelled = Dir.filePath(QStringLiteral("cancelled"));
+  ASSERT_TRUE(QDir().mkpath(cancelled));
+  Dialogs.Directories.push_back(cancelled);
+  Click(QStringLiteral("ExportProjectButton"));
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
+  const std::map<QString, QByteArray> partial = Files(cancelled);
+  EXPECT_GE(partial.size(), 4u);
+  EXPECT_LT(partial.size(), built.size());
+  for (const auto& [name, bytes] : partial) {
+    ASSERT_TRUE(built.count(name)) << name.toStdString();
+    EXPECT_EQ(bytes, built.at(name)) << name.toStdString();
+  }
+}
+
+TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMasks) {
+  auto* previews = Child<TPlatformPreviews>(QStringLiteral("PlatformPreviews"));
+  ASSERT_EQ(previews->Count(), int(PlatformViews().size()));
+  Load("IconWell", Picture(QStringLiteral("square.png"), 1024, true));
+  Page().WaitForPreviews();
+  const auto index = [](TPlatformView view) {
+    const auto& views = PlatformViews();
+    return int(std::find_if(views.begin(), views.end(),
+                            [view](const TPlatformViewData& v) { return v.View == view; }) -
+               views.begin());
+  };
+  const auto caption = [&](TPlatformView view) { return previews->Caption(index(view)); };
+  for (int i = 0; i < previews->Count(); ++i) {
+    SCOPED_TRACE(PlatformViews()[size_t(i)].Name.toStdString());
+    EXPECT_FALSE(previews->Picture(i).isNull());
+    EXPECT_FALSE(previews->Caption(i).isEmpty());
+  }
+  // The full-bleed square loses its corners to the launcher's circle, by the figure the command
+  // line reports (measured on the full source, not the previews' reduced copy) ...
+  std::unique_ptr<TObject> full = LoadSourceFile(Page().Project().Source);
+  TTargetExporter exporter;
+  exporter.SetSource(full.get());
+  exporter.SetOptions(ProjectTargetOptions(Page().Project()));
+  const double cut = MaskCut(exporter, TPlatformView::AndroidCircle);
+  EXPECT_GT(cut, MaskCutShown);
+  EXPECT_EQ(caption(TPlatformView::AndroidCircle), CutCaption(cut));
+  // The safe-zone toggle outlines each masked view's zone.
+  Click(QStringLiteral("SafeZonesCheckBox"));
+  EXPECT_TRUE(previews->ShowsSafeZones());
+  EXPECT_FALSE(previews->SafeZone(index(TPlatformView::AndroidCircle)).isEmpty());
+  // ... and padding brings it inside.
+  Child<QSlider>(QStringLiteral("PaddingSlider"))->setValue(30);
+  Page().WaitForPreviews();
+  EXPECT_EQ(caption(TPlatformView::AndroidCircle), QStringLiteral("fits"));
+  EXPECT_EQ(Child<QLabel>(QStringLiteral("PaddingValue"))->text(), QStringLiteral("30 %"));
+}
+
+}  // namespace
