@@ -13,6 +13,8 @@ class IProgress {
   // Called from the working thread: `done` of the dialog's steps are complete and `text` says
   // what is being done. Returns false once the user has cancelled; the work should then stop.
   virtual bool Report(int done, const QString& text) = 0;
+  // Called from the working thread once it knows how many steps there are.
+  virtual void SetSteps(int steps) = 0;
 };
 
 // The program's modal dialogs. Every handler reaches them through this interface, so that the

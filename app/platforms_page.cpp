@@ -210,8 +210,7 @@ void TPlatformsPage::ExportProjectButtonClick() {
     FDialogs.ShowMessage(kNoIcon);
     return;
   }
-  const int steps = int(project.Targets.size()) + project.Icons + project.Launch;
-  if (steps == 0) {
+  if (project.Targets.empty() && !project.Icons && !project.Launch) {
     FDialogs.ShowMessage(kNoTargets);
     return;
   }
@@ -220,23 +219,21 @@ void TPlatformsPage::ExportProjectButtonClick() {
   project.OutputDir = directory;
   if (project.FileName.isEmpty()) project.FileName = kDefaultProjectName;
   try {
-    FDialogs.RunWithProgress(kExporting, steps, [&](IProgress& progress) {
+    // The steps are the files, counted once the sources are loaded.
+    FDialogs.RunWithProgress(kExporting, 1, [&](IProgress& progress) {
       // The worker loads its own copies of the sources: the wells' stay on the window's thread.
       TProjectBuild build(project);
-      int done = -1;
-      const auto report = [&](const QString& text) {
-        if (!progress.Report(std::max(done, 0), text)) throw EExportCancelled();
-      };
+      int done = 0;
+      build.OnPlanned = [&](int files) { progress.SetSteps(files); };
       build.OnSection = [&](const QString& name) {
-        ++done;
-        report(name);
+        if (!progress.Report(done, name)) throw EExportCancelled();
       };
       // Between two files is where a cancel stops the export: each file is whole on disk.
       build.OnFileWritten = [&](const QString& fileName) {
-        report(QDir(directory).relativeFilePath(fileName));
+        if (!progress.Report(++done, QDir(directory).relativeFilePath(fileName)))
+          throw EExportCancelled();
       };
       build.Run(LoadSourceFile);
-      progress.Report(steps, QString());
     });
   } catch (const EExportCancelled&) {
     return;

@@ -60,6 +60,10 @@ class TDialogProgress : public IProgress {
         Qt::QueuedConnection);
     return !Cancelled;
   }
+  void SetSteps(int steps) override {
+    QMetaObject::invokeMethod(
+        &FDialog, [this, steps] { FDialog.setMaximum(std::max(steps, 1)); }, Qt::QueuedConnection);
+  }
   std::atomic<bool> Cancelled = false;
 
  private:

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/export_run.h"
+#include "cli/progress.h"
 #include "engine/icon_project.h"
 #include "engine/preview_sheet.h"
 #include "platform/core/exception.h"
@@ -115,16 +116,19 @@ int RunBuildCommand(int argc, char** argv) {
       StartQt(argc, argv, HasDrawing(project) || !parsed->Preview.isEmpty());
   KeepLargeBlocks();  // every platform set has large pictures
 
-  return RunOnPool(out, err, [&]() -> int {
+  TProgress progress(0, parsed->Quiet);  // its total once the build has counted its files
+  const auto build = [&]() -> int {
     std::optional<TPreviewSheet> sheet;
     if (!parsed->Preview.isEmpty()) sheet.emplace();
     TProjectBuild run(project);
-    run.OnFileWritten = [&](const QString& fileName) {
-      if (!parsed->Quiet) out << fileName << Qt::endl;
-    };
+    run.OnPlanned = [&](int files) { progress.SetTotal(files + (sheet ? 1 : 0)); };
+    run.OnFileWritten = [&](const QString& fileName) { progress.FileWritten(fileName); };
     run.OnNote = note;
     if (!parsed->Quiet)
-      run.OnMaskReport = [&](const QString& line) { err << MaskWarningLine(line) << Qt::endl; };
+      run.OnMaskReport = [&](const QString& line) {
+        progress.Clear();
+        err << MaskWarningLine(line) << Qt::endl;
+      };
     if (sheet) {
       run.OnSection = [&sheet](const QString& name) {
         sheet->AddSection(
@@ -137,8 +141,19 @@ int RunBuildCommand(int argc, char** argv) {
     run.Run([](const QString& fileName) { return LoadSourceFile(fileName); });
     if (sheet) {
       WriteSheet(sheet, parsed->Preview);
-      if (!parsed->Quiet) out << parsed->Preview << Qt::endl;
+      progress.FileWritten(parsed->Preview);
     }
     return 0;
-  });
+  };
+  return RunOnPool(
+      out, err,
+      [&]() -> int {
+        try {
+          return build();
+        } catch (...) {
+          progress.Clear();  // the failure is said on a line of its own
+          throw;
+        }
+      },
+      [&] { progress.Tick(); });
 }

@@ -33,9 +33,14 @@ void TProgress::FileWritten(const QString& fileName) {
   if (FShown) Draw();
 }
 
+void TProgress::SetTotal(int total) {
+  const std::lock_guard lock(FLock);
+  FTotal = total;
+}
+
 void TProgress::Tick() {
   const std::lock_guard lock(FLock);
-  if (FTerminal && FDrawn != FDone && FClock.elapsed() > kQuietMilliseconds) Draw();
+  if (FTerminal && FTotal > 0 && FDrawn != FDone && FClock.elapsed() > kQuietMilliseconds) Draw();
 }
 
 void TProgress::Clear() {

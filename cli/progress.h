@@ -11,10 +11,13 @@
 // from the thread that exports, the line redrawn from the one that waits.
 class TProgress {
  public:
+  // A total of 0 shows no line until SetTotal gives one.
   TProgress(int total, bool quiet);
   ~TProgress();  // clears the line
 
   void FileWritten(const QString& fileName);
+  // The number of files, once the run knows it.
+  void SetTotal(int total);
   // Draws the line when it is due; called now and then while the run goes on.
   void Tick();
   // Clears the line, before a failure is printed.
@@ -26,7 +29,7 @@ class TProgress {
 
   QTextStream FOut;
   QTextStream FErr;
-  const int FTotal;
+  int FTotal;
   const bool FQuiet;
   const bool FTerminal;
   int FDone = 0;

@@ -437,6 +437,12 @@ void TProjectBuild::Run(const TSourceLoader& load) {
   exporter.OnFileWritten = OnFileWritten;
   exporter.OnPicture = OnPicture;
   exporter.OnNote = OnNote;
+  if (OnPlanned) {
+    int files =
+        int(p.Icons ? IconSizes().size() : 0) + int(p.Launch ? LaunchImageSizes().size() : 0);
+    for (TExportTarget target : p.Targets) files += exporter.FileCount(target);
+    OnPlanned(files);
+  }
   for (TExportTarget target : p.Targets) {
     if (OnSection) OnSection(TargetName(target));
     exporter.Export(target, TargetFolder(target));

@@ -84,6 +84,8 @@ class TProjectBuild {
 
   void Run(const TSourceLoader& load);
 
+  // Once the sources are loaded, before the first file: how many files the build writes.
+  std::function<void(int files)> OnPlanned;
   // Each file once it is on disk, in order.
   std::function<void(const QString& fileName)> OnFileWritten;
   // A set begins (its name), then each picture written for it (its path inside the set).

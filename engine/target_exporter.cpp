@@ -555,6 +555,22 @@ TTargetExporter::THeldSources::~THeldSources() {
   FExporter.FNaturalSizes.clear();
 }
 
+TTargetOptions TTargetExporter::PlanOptions(TExportTarget target) {
+  TTargetOptions options = FOptions;
+  options.BackgroundPicture = FLayers.Background != nullptr;
+  options.ForegroundLayer = FLayers.Foreground != nullptr;
+  options.IosDark = FLayers.Dark || FLayers.Foreground;
+  options.IosTinted = FLayers.Tinted || FLayers.Foreground;
+  options.SplashDarkPicture = FLayers.SplashDark != nullptr;
+  options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
+  return options;
+}
+
+int TTargetExporter::FileCount(TExportTarget target) {
+  const THeldSources held(*this);  // the monochrome probe may draw a control
+  return int(PlanTarget(target, PlanOptions(target)).size());
+}
+
 void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
   const std::vector<TObject*> sources = Sources();
   std::vector<TControl*> controls;
@@ -591,13 +607,7 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
     }
   } forget{*this};
 
-  TTargetOptions options = FOptions;
-  options.BackgroundPicture = FLayers.Background != nullptr;
-  options.ForegroundLayer = FLayers.Foreground != nullptr;
-  options.IosDark = FLayers.Dark || FLayers.Foreground;
-  options.IosTinted = FLayers.Tinted || FLayers.Foreground;
-  options.SplashDarkPicture = FLayers.SplashDark != nullptr;
-  options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
+  const TTargetOptions options = PlanOptions(target);
   if (!options.Monochrome && OnNote) OnNote(NoMonochromeNote);
   const std::vector<TPlannedFile> plan = PlanTarget(target, options);
   std::set<TPictureKey> seen;

@@ -70,6 +70,9 @@ class TTargetExporter {
   // is written. A control source gets its alignment and size back on every path.
   void Export(TExportTarget target, const QString& subFolder = {});
 
+  // How many files Export(target) writes from the present sources, layers and options.
+  int FileCount(TExportTarget target);
+
   // Whether Android gets a themed-icon layer: always from a monochrome or foreground layer;
   // from the source alone only when its shape is not a filled square, which is what the
   // launcher would show of a source that is opaque to its edges.
@@ -131,6 +134,8 @@ class TTargetExporter {
   TTrimmed Trimmed(TObject* source);
   QImage LegacyArt(int size);
 
+  // The options a target is planned with: the given ones, with what the layers decide.
+  TTargetOptions PlanOptions(TExportTarget target);
   QImage Make(const TIconPicture& picture);
   // The picture a look is made from, which files of its own may show too.
   std::optional<TIconPicture> Base(const TIconPicture& picture) const;

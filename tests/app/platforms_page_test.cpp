@@ -247,6 +247,7 @@ TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelSt
   EXPECT_EQ(Dialogs.DirectoryCaptions,
             QStringList{QStringLiteral("Please select output directory")});
   EXPECT_EQ(Files(out), built);
+  EXPECT_EQ(Dialogs.ProgressSteps, int(built.size()));  // the bar counts the files
 
   // Cancelled part-way: the files written are whole and the build's, and nothing else is left.
   Dialogs.Boxes.clear();

@@ -26,6 +26,7 @@ class TScriptedDialogs : public IDialogs {
   QStringList DirectoryCaptions;
   QStringList ProgressCaptions;
   std::atomic<int> Reports = 0;
+  std::atomic<int> ProgressSteps = 0;  // the last count of steps the work gave
   QList<QStringList> FileFilters;
   QStringList Messages;
   QStringList Errors;
@@ -87,6 +88,7 @@ class TScriptedDialogs : public IDialogs {
     struct TProgress : IProgress {
       TScriptedDialogs& Owner;
       explicit TProgress(TScriptedDialogs& owner) : Owner(owner) {}
+      void SetSteps(int steps) override { Owner.ProgressSteps = steps; }
       bool Report(int, const QString&) override {
         const int count = ++Owner.Reports;
         return !Owner.CancelAfterReports || count < *Owner.CancelAfterReports;
