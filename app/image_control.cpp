@@ -189,7 +189,11 @@ void TImageControl::paintEvent(QPaintEvent*) {
     }
     return;
   }
-  if (FBitmap.IsEmpty()) return;
+  if (FBitmap.IsEmpty()) {
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, FPlaceholderText);
+    return;
+  }
   QSizeF picture(FBitmap.Width(), FBitmap.Height());
   if (picture.width() > area.width() || picture.height() > area.height())
     picture.scale(area.size(), Qt::KeepAspectRatio);

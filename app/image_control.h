@@ -23,6 +23,8 @@ class TImageControl : public QWidget {
   Q_PROPERTY(QSizeF designSize READ DesignSize WRITE SetDesignSize)
   // Whether files of component text are taken as drawings; set by the form.
   Q_PROPERTY(bool acceptsDrawings READ AcceptsDrawings WRITE SetAcceptsDrawings)
+  // What an empty box says, in the style sheet's text colour; set by the form.
+  Q_PROPERTY(QString placeholderText READ PlaceholderText WRITE SetPlaceholderText)
 
  public:
   explicit TImageControl(QWidget* parent = nullptr);
@@ -70,6 +72,11 @@ class TImageControl : public QWidget {
   void Changed();
 
  public:
+  const QString& PlaceholderText() const { return FPlaceholderText; }
+  void SetPlaceholderText(const QString& text) {
+    FPlaceholderText = text;
+    update();
+  }
   int PictureInset() const { return FPictureInset; }
   void SetPictureInset(int inset);
   QSizeF DesignSize() const { return FDesignSize; }
@@ -92,6 +99,7 @@ class TImageControl : public QWidget {
   TControl* FVector = nullptr;
   QSizeF FVectorSize;  // its natural size, which a drawing's proportions follow
   QString FFileName;
+  QString FPlaceholderText;
   bool FAcceptsDrawings = false;
   IDialogs* FDialogs = nullptr;
   int FPictureInset = 0;
