@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/picture/png_filters.h"
+#include "platform/picture/zlib_writer.h"
 
 namespace {
 
@@ -231,6 +232,11 @@ void SmoothStraightColours(uint8_t* row, const uint8_t* above, const QRgb* premu
   });
 }
 
+// zlib's effort for the rows between runs, for libdeflate's level.
+int ZlibLevel(int level) {
+  return std::min(level, 9);
+}
+
 struct TCompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -389,11 +395,34 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (!compressor) return {};
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every
-  // byte is written below, so none is zeroed first.
-  const size_t filteredSize = (rowBytes + 1) * size_t(height);
+  // byte is written below, so none is zeroed first; the rows a run leaves out are never touched
+  // (nor, being a fresh allocation, take memory).
+  const size_t lineBytes = rowBytes + 1;
+  const size_t filteredSize = lineBytes * size_t(height);
   const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
+  // Runs of a filtered row repeated, kept as a count instead of the rows: each is the copies of
+  // the row ending at `End` in `filtered`, which holds the other rows one after another.
+  struct TRun {
+    size_t End;
+    size_t Copies;
+  };
+  std::vector<TRun> runs;
+  size_t kept = 0, same = 0;  // bytes kept; rows in a row the same as the one before
+  const size_t runRows = std::max<size_t>(2, (kMinRunBytes + lineBytes - 1) / lineBytes);
   ForEachStraightRow(image, 0, height, opaque, [&](int y, const uint8_t* row, const uint8_t* prev) {
-    filterLine(filter, row, prev, &filtered[(rowBytes + 1) * size_t(y)], rowBytes);
+    uint8_t* line = &filtered[kept];
+    filterLine(filter, row, prev, line, rowBytes);
+    if (y == 0 || std::memcmp(line, line - lineBytes, lineBytes) != 0) {
+      same = 0;
+      kept += lineBytes;
+    } else if (++same < runRows) {
+      kept += lineBytes;  // too few yet to be worth a run of their own
+    } else if (same == runRows) {
+      kept -= (runRows - 1) * lineBytes;  // a run now: the copies kept so far are let go
+      runs.push_back({kept, runRows});
+    } else {
+      ++runs.back().Copies;
+    }
   });
   image = QImage();  // the rows are all filtered; deflating them is the longer half
 
@@ -405,14 +434,32 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
   header.insert(header.end(), {8, uint8_t(opaque ? 2 : 6), 0, 0, 0});
   PutChunk(head, "IHDR", header.data(), header.size());
-  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+  // Without runs, libdeflate deflates the rows in one go; with them, zlib deflates what lies
+  // between the runs (libdeflate cannot go on with a stream once it ends it).
+  std::vector<uint8_t> pieces;
+  if (!runs.empty()) {
+    TZlibWriter writer(ZlibLevel(level));
+    size_t at = 0;
+    for (const TRun& run : runs) {
+      writer.Write(&filtered[at], run.End - at);
+      writer.Repeat(&filtered[run.End - lineBytes], lineBytes, run.Copies);
+      at = run.End;
+    }
+    writer.Write(&filtered[at], kept - at);
+    pieces = writer.Finish();
+    if (pieces.empty()) return {};
+  }
+  const size_t bound =
+      runs.empty() ? libdeflate_zlib_compress_bound(compressor.get(), kept) : pieces.size();
   QByteArray png(qsizetype(head.size() + 8 + bound + 4 + 12), Qt::Uninitialized);
   auto* p = reinterpret_cast<uint8_t*>(png.data());
   std::memcpy(p, head.data(), head.size());
   uint8_t* chunk = p + head.size();
-  const size_t size =
-      libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, chunk + 8, bound);
+  const size_t size = runs.empty() ? libdeflate_zlib_compress(compressor.get(), filtered.get(),
+                                                              kept, chunk + 8, bound)
+                                   : pieces.size();
   if (size == 0) return {};
+  if (!runs.empty()) std::memcpy(chunk + 8, pieces.data(), size);
   const auto put32 = [](uint8_t* at, uint32_t v) {
     at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);
   };
