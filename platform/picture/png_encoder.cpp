@@ -285,7 +285,8 @@ void OpaqueRowToRgb(const QRgb* in, uint8_t* out, int width) {
 }
 
 // Hands each(y, row, prev) the straight RGB (opaque) or RGBA bytes of rows y0 .. y1 - 1 in
-// turn, with prev the row above (zeros for y0, which is taken as a top row).
+// turn, with prev the row above (zeros for y0, which is taken as a top row); row and prev may
+// be the same bytes, for a row that repeats the one above.
 template <class Each>
 void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&& each) {
   const int width = image.width();
@@ -297,6 +298,12 @@ void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&&
     // Photos: a row at a time, in under half the instructions of Qt's conversion.
     std::vector<uint8_t> row(rowBytes);
     for (int y = y0; y < y1; ++y) {
+      // A row the same as the one above (a flat band) is compared rather than converted again.
+      if (y > y0 && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1),
+                                size_t(width) * sizeof(QRgb)) == 0) {
+        each(y, previous.data(), previous.data());
+        continue;
+      }
       OpaqueRowToRgb(reinterpret_cast<const QRgb*>(image.constScanLine(y)), row.data(), width);
       each(y, row.data(), previous.data());
       row.swap(previous);
