@@ -445,7 +445,7 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   // between the runs (libdeflate cannot go on with a stream once it ends it).
   std::vector<uint8_t> pieces;
   if (!runs.empty()) {
-    TZlibWriter writer(ZlibLevel(level));
+    TZlibWriter writer(ZlibLevel(level), kind.Unfiltered && options.Level == 0);
     size_t at = 0;
     for (const TRun& run : runs) {
       writer.Write(&filtered[at], run.End - at);

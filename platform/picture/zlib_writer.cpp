@@ -14,6 +14,7 @@ namespace {
 constexpr size_t kWindow = 32768;  // how far back a copy may reach
 constexpr size_t kMinCopy = 3, kMaxCopy = 258;
 constexpr int kEndOfBlock = 256;
+constexpr int kNearestLevel = 3;
 constexpr int kLongestCode = 15, kLongestCodeLengthCode = 7;
 
 // Deflate's length and distance symbols: the first value each stands for, and its extra bits.
@@ -259,8 +260,8 @@ void PutRepeatedRows(TBitWriter& bits, const std::vector<TSymbol>& row, size_t c
 
 }  // namespace
 
-TZlibWriter::TZlibWriter(int level) : FStream(new z_stream{}) {
-  level = std::clamp(level, 1, 9);
+TZlibWriter::TZlibWriter(int level, bool nearest) : FStream(new z_stream{}) {
+  level = nearest ? kNearestLevel : std::clamp(level, 1, 9);
   // The header: a 32 KiB window, the effort named, and the check that makes it a multiple of 31.
   FOut = {0x78, level <= 1   ? uint8_t(0x01)
                 : level <= 5 ? uint8_t(0x5E)
@@ -268,6 +269,8 @@ TZlibWriter::TZlibWriter(int level) : FStream(new z_stream{}) {
                              : uint8_t(0xDA)};
   // Raw deflate: the header and checksum are written here, the runs being added beside zlib.
   FFailed = deflateInit2(FStream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK;
+  // zlib's greedy search (its levels up to 3), every byte recorded, one candidate tried.
+  if (!FFailed && nearest) FFailed = deflateTune(FStream, 4, kMaxCopy, kMaxCopy, 1) != Z_OK;
 }
 
 TZlibWriter::~TZlibWriter() {

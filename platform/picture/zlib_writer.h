@@ -13,8 +13,11 @@ struct z_stream_s;
 // being deflated or even read again: 2000 flat rows of a launch picture cost one row's work.
 class TZlibWriter {
  public:
-  // zlib's effort, 1 (fastest) to 9 (smallest).
-  explicit TZlibWriter(int level);
+  // zlib's effort, 1 (fastest) to 9 (smallest). Nearest asks instead for the nearest match
+  // alone at each byte, every byte recorded: for drawings (flat fills, antialiased edges, the
+  // row above), whose best match is nearly always the nearest, as small as level 5 in half the
+  // time.
+  explicit TZlibWriter(int level, bool nearest = false);
   ~TZlibWriter();
   TZlibWriter(const TZlibWriter&) = delete;
   TZlibWriter& operator=(const TZlibWriter&) = delete;

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,9 +79,10 @@ TEST(ZlibWriterTest, RunsOfRepeatedRowsInflateToTheRowsWithTheirChecksum) {
       {"many copies", {{up, 0}, {up, 20000}}},
   };
   for (const auto& c : kCases)
-    for (int level : {1, 6, 9}) {
-      SCOPED_TRACE(testing::Message() << c.name << ", level " << level);
-      TZlibWriter writer(level);
+    for (const auto& [level, nearest] : {std::pair(1, false), {6, false}, {9, false}, {6, true}}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.name << ", level " << level << (nearest ? ", nearest" : ""));
+      TZlibWriter writer(level, nearest);
       TBytes expected;
       for (const TPiece& piece : c.pieces) {
         if (piece.Copies == 0)
