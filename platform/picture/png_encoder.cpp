@@ -232,11 +232,6 @@ void SmoothStraightColours(uint8_t* row, const uint8_t* above, const QRgb* premu
   });
 }
 
-// zlib's effort for the rows between runs, for libdeflate's level.
-int ZlibLevel(int level) {
-  return std::min(level, 9);
-}
-
 struct TCompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -402,8 +397,8 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (!compressor) return {};
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every
-  // byte is written below, so none is zeroed first; the rows a run leaves out are never touched
-  // (nor, being a fresh allocation, take memory).
+  // byte is written below, so none is zeroed first; the rows a run leaves out are filtered into
+  // the place after the run's row and never kept.
   const size_t lineBytes = rowBytes + 1;
   const size_t filteredSize = lineBytes * size_t(height);
   const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
@@ -445,7 +440,8 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   // between the runs (libdeflate cannot go on with a stream once it ends it).
   std::vector<uint8_t> pieces;
   if (!runs.empty()) {
-    TZlibWriter writer(ZlibLevel(level), kind.Unfiltered && options.Level == 0);
+    // zlib's levels end at 9; a drawing at the level chosen for it gets the nearest match.
+    TZlibWriter writer(std::min(level, 9), kind.Unfiltered && options.Level == 0);
     size_t at = 0;
     for (const TRun& run : runs) {
       writer.Write(&filtered[at], run.End - at);
