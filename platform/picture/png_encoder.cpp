@@ -427,6 +427,23 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
     }
   });
   image = QImage();  // the rows are all filtered; deflating them is the longer half
+  // zlib, which deflates what lies between runs, is as fast as libdeflate on a drawing's rows
+  // but several times slower on a photo's: there the runs must make up most of the picture.
+  size_t runBytes = 0;
+  for (const TRun& run : runs) runBytes += run.Copies * lineBytes;
+  if (!kind.Unfiltered && runBytes < kRunShareOfPhoto * kept) {
+    // The runs' rows put back in place, from the last run to the first, for libdeflate.
+    size_t to = filteredSize, from = kept;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+      to -= from - run->End;
+      std::memmove(&filtered[to], &filtered[run->End], from - run->End);
+      for (size_t c = 0; c < run->Copies; ++c, to -= lineBytes)
+        std::memcpy(&filtered[to - lineBytes], &filtered[run->End - lineBytes], lineBytes);
+      from = run->End;
+    }
+    kept = filteredSize;
+    runs.clear();
+  }
 
   // Signature, header chunk, then one data chunk compressed straight into place.
   std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

@@ -43,6 +43,10 @@ constexpr int kSmallPicturePixels = 256 * 256;
 // copies of the row above, a few bits each, instead of being deflated (a run costs about a
 // hundred bytes where it begins and ends).
 constexpr size_t kMinRunBytes = 64 * 1024;
+// In a photo, the runs must hold this many times the bytes of the other rows: zlib deflates
+// those at libdeflate's size in four times its time (libdeflate cannot go on with a stream once
+// it ends it), which the runs' savings outweigh from about three times.
+constexpr size_t kRunShareOfPhoto = 3;
 
 // Encodes a picture as an 8-bit PNG: RGB when every pixel is opaque, else RGBA with straight
 // alpha. Either way it reads back as the same pixels. A premultiplied picture reads
