@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include "bench/bench_inputs.h"
@@ -120,6 +121,26 @@ BENCHMARK(BM_EncodePng)
     ->ArgsProduct({{1, 0}, {0, 1, 3, 4, 5, 6, 7, 9, 12}, {int(TPngFilter::Adaptive)}})
     ->ArgsProduct({{1, 0}, {4}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
+
+// A launch screen of a flat colour with the icon in the middle (as the web startup images of
+// an iPhone 16 Pro Max: 1320 x 2868, the logo 576 px): most of its rows repeat the one above.
+void BM_EncodeFlatBands(benchmark::State& state) {
+  static QImage screen;
+  if (screen.isNull()) {
+    const TBitmap& icon = BenchPicture(state, kIcon);
+    if (icon.IsEmpty()) return;
+    screen = QImage(1320, 2868, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(QColor(0xF2, 0xF2, 0xF7));
+    QPainter(&screen).drawImage(QRect((1320 - 576) / 2, (2868 - 576) / 2, 576, 576), icon.Image());
+  }
+  qsizetype bytes = 0;
+  for (auto _ : state) bytes = EncodePng(screen).size();
+  state.counters["bytes"] = double(bytes);
+  state.counters["MB/s"] = benchmark::Counter(double(screen.width()) * screen.height() * 4,
+                                              benchmark::Counter::kIsIterationInvariantRate,
+                                              benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_EncodeFlatBands)->Unit(benchmark::kMillisecond);
 
 // Qt's own PNG writer at its default settings, for comparison.
 void BM_EncodeQt(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/picture/png_filters.h"
+#include "platform/picture/zlib_writer.h"
 
 namespace {
 
@@ -279,7 +280,8 @@ void OpaqueRowToRgb(const QRgb* in, uint8_t* out, int width) {
 }
 
 // Hands each(y, row, prev) the straight RGB (opaque) or RGBA bytes of rows y0 .. y1 - 1 in
-// turn, with prev the row above (zeros for y0, which is taken as a top row).
+// turn, with prev the row above (zeros for y0, which is taken as a top row); row and prev may
+// be the same bytes, for a row that repeats the one above.
 template <class Each>
 void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&& each) {
   const int width = image.width();
@@ -291,6 +293,12 @@ void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&&
     // Photos: a row at a time, in under half the instructions of Qt's conversion.
     std::vector<uint8_t> row(rowBytes);
     for (int y = y0; y < y1; ++y) {
+      // A row the same as the one above (a flat band) is compared rather than converted again.
+      if (y > y0 && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1),
+                                size_t(width) * sizeof(QRgb)) == 0) {
+        each(y, previous.data(), previous.data());
+        continue;
+      }
       OpaqueRowToRgb(reinterpret_cast<const QRgb*>(image.constScanLine(y)), row.data(), width);
       each(y, row.data(), previous.data());
       row.swap(previous);
@@ -389,13 +397,53 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (!compressor) return {};
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every
-  // byte is written below, so none is zeroed first.
-  const size_t filteredSize = (rowBytes + 1) * size_t(height);
+  // byte is written below, so none is zeroed first; the rows a run leaves out are filtered into
+  // the place after the run's row and never kept.
+  const size_t lineBytes = rowBytes + 1;
+  const size_t filteredSize = lineBytes * size_t(height);
   const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
+  // Runs of a filtered row repeated, kept as a count instead of the rows: each is the copies of
+  // the row ending at `End` in `filtered`, which holds the other rows one after another.
+  struct TRun {
+    size_t End;
+    size_t Copies;
+  };
+  std::vector<TRun> runs;
+  size_t kept = 0, same = 0;  // bytes kept; rows in a row the same as the one before
+  const size_t runRows = std::max<size_t>(2, (kMinRunBytes + lineBytes - 1) / lineBytes);
   ForEachStraightRow(image, 0, height, opaque, [&](int y, const uint8_t* row, const uint8_t* prev) {
-    filterLine(filter, row, prev, &filtered[(rowBytes + 1) * size_t(y)], rowBytes);
+    uint8_t* line = &filtered[kept];
+    filterLine(filter, row, prev, line, rowBytes);
+    if (y == 0 || std::memcmp(line, line - lineBytes, lineBytes) != 0) {
+      same = 0;
+      kept += lineBytes;
+    } else if (++same < runRows) {
+      kept += lineBytes;  // too few yet to be worth a run of their own
+    } else if (same == runRows) {
+      kept -= (runRows - 1) * lineBytes;  // a run now: the copies kept so far are let go
+      runs.push_back({kept, runRows});
+    } else {
+      ++runs.back().Copies;
+    }
   });
   image = QImage();  // the rows are all filtered; deflating them is the longer half
+  // zlib, which deflates what lies between runs, is as fast as libdeflate on a drawing's rows
+  // but several times slower on a photo's: there the runs must make up most of the picture.
+  size_t runBytes = 0;
+  for (const TRun& run : runs) runBytes += run.Copies * lineBytes;
+  if (!kind.Unfiltered && runBytes < kRunShareOfPhoto * kept) {
+    // The runs' rows put back in place, from the last run to the first, for libdeflate.
+    size_t to = filteredSize, from = kept;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+      to -= from - run->End;
+      std::memmove(&filtered[to], &filtered[run->End], from - run->End);
+      for (size_t c = 0; c < run->Copies; ++c, to -= lineBytes)
+        std::memcpy(&filtered[to - lineBytes], &filtered[run->End - lineBytes], lineBytes);
+      from = run->End;
+    }
+    kept = filteredSize;
+    runs.clear();
+  }
 
   // Signature, header chunk, then one data chunk compressed straight into place.
   std::vector<uint8_t> head = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -405,14 +453,33 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
   header.insert(header.end(), {8, uint8_t(opaque ? 2 : 6), 0, 0, 0});
   PutChunk(head, "IHDR", header.data(), header.size());
-  const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredSize);
+  // Without runs, libdeflate deflates the rows in one go; with them, zlib deflates what lies
+  // between the runs (libdeflate cannot go on with a stream once it ends it).
+  std::vector<uint8_t> pieces;
+  if (!runs.empty()) {
+    // zlib's levels end at 9; a drawing at the level chosen for it gets the nearest match.
+    TZlibWriter writer(std::min(level, 9), kind.Unfiltered && options.Level == 0);
+    size_t at = 0;
+    for (const TRun& run : runs) {
+      writer.Write(&filtered[at], run.End - at);
+      writer.Repeat(&filtered[run.End - lineBytes], lineBytes, run.Copies);
+      at = run.End;
+    }
+    writer.Write(&filtered[at], kept - at);
+    pieces = writer.Finish();
+    if (pieces.empty()) return {};
+  }
+  const size_t bound =
+      runs.empty() ? libdeflate_zlib_compress_bound(compressor.get(), kept) : pieces.size();
   QByteArray png(qsizetype(head.size() + 8 + bound + 4 + 12), Qt::Uninitialized);
   auto* p = reinterpret_cast<uint8_t*>(png.data());
   std::memcpy(p, head.data(), head.size());
   uint8_t* chunk = p + head.size();
-  const size_t size =
-      libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredSize, chunk + 8, bound);
+  const size_t size = runs.empty() ? libdeflate_zlib_compress(compressor.get(), filtered.get(),
+                                                              kept, chunk + 8, bound)
+                                   : pieces.size();
   if (size == 0) return {};
+  if (!runs.empty()) std::memcpy(chunk + 8, pieces.data(), size);
   const auto put32 = [](uint8_t* at, uint32_t v) {
     at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);
   };

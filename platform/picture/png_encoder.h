@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <cstddef>
 
 // Row filters of the PNG format. Adaptive leaves a picture that deflates smaller so (drawings,
 // icons) unfiltered, and otherwise picks, row by row, the filter whose output has the smallest
@@ -38,6 +39,14 @@ constexpr int kSmallPictureLevel = 9;
 constexpr int kUnfilteredLevel = 5;
 constexpr int kSmallUnfilteredLevel = 7;
 constexpr int kSmallPicturePixels = 256 * 256;
+// Rows that repeat the one above, once they add up to this many bytes, are written as a run:
+// copies of the row above, a few bits each, instead of being deflated (a run costs about a
+// hundred bytes where it begins and ends).
+constexpr size_t kMinRunBytes = 64 * 1024;
+// In a photo, the runs must hold this many times the bytes of the other rows: zlib deflates
+// those at libdeflate's size in four times its time (libdeflate cannot go on with a stream once
+// it ends it), which the runs' savings outweigh from about three times.
+constexpr size_t kRunShareOfPhoto = 3;
 
 // Encodes a picture as an 8-bit PNG: RGB when every pixel is opaque, else RGBA with straight
 // alpha. Either way it reads back as the same pixels. A premultiplied picture reads

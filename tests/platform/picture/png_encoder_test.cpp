@@ -1,10 +1,14 @@
 #include "platform/picture/png_encoder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QImage>
 #include <QPainter>
+#include <QtEndian>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/picture/png_pattern.h"
 
@@ -143,6 +147,82 @@ TEST(PngEncoderTest, DrawingsAreLeftUnfilteredAndPhotosFiltered) {
     EXPECT_EQ(EncodePng(drawing, {level}), EncodePng(drawing, {level, TPngFilter::None}));
     EXPECT_LT(EncodePng(photo, {level}).size(),
               EncodePng(photo, {level, TPngFilter::None}).size() * 3 / 4);
+  }
+}
+
+// A picture of one colour but for the test pattern's rows in the given ranges: the rows
+// between them repeat the one above, as the bands of a launch picture above and below its logo.
+QImage Banded(int w, int h, QRgb colour, std::vector<std::pair<int, int>> patternRows = {}) {
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(qPremultiply(colour));
+  const QImage pattern = Pattern(w, h);
+  for (const auto& [from, to] : patternRows)
+    for (int y = from; y < to; ++y)
+      std::copy_n(pattern.constScanLine(y), pattern.bytesPerLine(), image.scanLine(y));
+  return image;
+}
+
+// The image data of a PNG file inflated by zlib, which checks the stream's checksum; empty
+// when it fails or does not come to `expected` bytes.
+QByteArray InflatedImageData(const QByteArray& png, qsizetype expected) {
+  QByteArray data;
+  for (qsizetype at = 8; at + 8 <= png.size();) {
+    const auto length = qFromBigEndian<quint32>(png.constData() + at);
+    if (png.mid(at + 4, 4) == "IDAT") data += png.mid(at + 8, length);
+    at += 12 + qsizetype(length);
+  }
+  QByteArray out(expected + 1, '\0');
+  uLongf length = uLongf(out.size());
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length,
+                 reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size())) != Z_OK ||
+      qsizetype(length) != expected)
+    return {};
+  return out.left(expected);
+}
+
+// Rows that repeat the one above are written as copies of it rather than deflated: wherever
+// the runs fall, however long the rows (a copy reaches back 32 768 bytes at most: 10 922 RGB
+// pixels and a filter byte), opaque or not, with every filter, the file reads back as the
+// picture and its stream inflates with the right checksum.
+TEST(PngEncoderTest, RunsOfRepeatedRowsReadBackAsThePicture) {
+  const QRgb opaque = qRgb(242, 242, 247), translucent = qRgba(10, 132, 255, 128);
+  const QRgb clear = qRgba(0, 0, 0, 0);
+  const struct {
+    const char* name;
+    QImage image;
+  } kCases[] = {
+      {"runs above and below a band", Banded(300, 600, opaque, {{250, 350}})},
+      {"translucent runs", Banded(300, 600, translucent, {{250, 350}})},
+      {"clear runs", Banded(300, 600, clear, {{250, 350}})},
+      {"a run at the start", Banded(300, 600, opaque, {{400, 600}})},
+      {"a run at the end", Banded(300, 600, translucent, {{0, 200}})},
+      {"every row the same", Banded(300, 600, opaque)},
+      {"single rows between runs", Banded(300, 900, opaque, {{300, 301}, {600, 601}})},
+      {"too short a run to be one", Banded(300, 600, opaque, {{0, 296}, {300, 600}})},
+      {"RGB rows a copy reaches", Banded(10922, 12, opaque, {{5, 6}})},
+      {"RGB rows past a copy's reach", Banded(10923, 12, opaque, {{5, 6}})},
+      {"RGBA rows past a copy's reach", Banded(8192, 12, translucent, {{5, 6}})},
+      {"a row past a copy's reach, not flat, repeated",
+       Pattern(10923, 1).scaled(10923, 8).convertToFormat(QImage::Format_ARGB32_Premultiplied)},
+      {"one pixel wide", Banded(1, 20000, opaque, {{9000, 9100}})},
+  };
+  for (const auto& c : kCases) {
+    const QImage expected = c.image.convertToFormat(QImage::Format_ARGB32)
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (TPngFilter filter :
+         {TPngFilter::Adaptive, TPngFilter::None, TPngFilter::Up, TPngFilter::Paeth})
+      for (int level : {0, 1, 12}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", filter " << int(filter) << ", level " << level);
+        const QByteArray png = EncodePng(c.image, {level, filter});
+        ASSERT_GE(png.size(), 33);
+        const int channels = png[25] == 2 ? 3 : 4;
+        EXPECT_EQ(
+            InflatedImageData(png, c.image.height() * (c.image.width() * channels + 1)).size(),
+            c.image.height() * (c.image.width() * channels + 1));
+        EXPECT_EQ(QImage::fromData(png, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  expected);
+      }
   }
 }
 
