@@ -11,9 +11,10 @@ namespace {
 // Files in flight: one per core, but never so many that memory grows with a large machine's
 // core count.
 constexpr int kMaxDepth = 4;
-// The pixels of files in flight: two of the largest launch images (12 MB each) at once keep two
-// cores busy; a third would only wait for its turn to be written.
-constexpr qint64 kMaxBytes = qint64(26) << 20;
+// The pixels of files in flight: two of the largest pictures (a 2064 x 2752 startup image, 23 MB)
+// at once keep two cores busy; a third would only wait for its turn to be written. A bound that
+// holds only one of them writes a whole launch set on one core.
+constexpr qint64 kMaxBytes = qint64(48) << 20;
 
 }  // namespace
 
