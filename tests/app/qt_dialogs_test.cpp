@@ -6,6 +6,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -18,14 +19,20 @@ namespace {
 TEST(QtDialogsTest, ProgressRunsTheWorkAwayFromTheWindowAndCancelStopsIt) {
   TQtDialogs dialogs;
   const std::thread::id window = std::this_thread::get_id();
-  int reports = 0;
+  std::atomic<int> reports = 0;
   bool cancelled = false;
-  // Cancel as a user would, once the dialog is up.
-  QTimer::singleShot(50, [] {
+  // Cancel as a user would, once the dialog is up and the work under way (however slowly its
+  // thread starts).
+  QTimer cancel;
+  cancel.setInterval(10);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (reports == 0) return;
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* progress = qobject_cast<QProgressDialog*>(widget))
         progress->findChild<QPushButton*>()->click();
+    cancel.stop();
   });
+  cancel.start();
   dialogs.RunWithProgress(QStringLiteral("working"), 10, [&](IProgress& progress) {
     EXPECT_NE(std::this_thread::get_id(), window);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
