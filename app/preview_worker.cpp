@@ -21,10 +21,11 @@ QString FileStamp(const QString& path) {
 
 std::unique_ptr<TBitmap> Reduced(const TBitmap& bitmap, int side) {
   if (std::max(bitmap.Width(), bitmap.Height()) <= side) return nullptr;
-  const QImage image =
-      bitmap.Image().scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QSize size = QSize(bitmap.Width(), bitmap.Height()).scaled(side, side, Qt::KeepAspectRatio);
+  // The exports' own resampler, so the proxy blurs as the files do.
   auto proxy = std::make_unique<TBitmap>();
-  proxy->SetImage(image);
+  proxy->SetImage(bitmap.Image());  // shares the pixels; Resize reads them
+  proxy->Resize(std::max(size.width(), 1), std::max(size.height(), 1));
   return proxy;
 }
 
@@ -87,8 +88,9 @@ void TPreviewWorker::Post(TPlatformView view, const std::optional<TPlatformPrevi
 
 TObject* TPreviewWorker::Source(const QString& path, int side, bool proxy) {
   if (path.isEmpty()) return nullptr;
-  const QString stamp = FileStamp(path);
   TLoaded& loaded = FLoaded[path];
+  // The file is looked at once per request, by its first pass (the proxies').
+  const QString stamp = proxy || !loaded.Full ? FileStamp(path) : loaded.Stamp;
   if (!loaded.Full || loaded.Stamp != stamp) {
     loaded = {};
     try {
