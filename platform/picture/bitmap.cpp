@@ -1,14 +1,18 @@
 #include "platform/picture/bitmap.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -216,15 +220,51 @@ QByteArray TBitmap::EncodeAndEmpty(const QString& fileName) {
 }
 
 void TBitmap::WriteFile(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw EFCreateError(
-        Format(QStringLiteral("Cannot create file \"%s\". %s"), {fileName, file.errorString()}));
-  if (file.write(bytes) != bytes.size()) {
-    file.cancelWriting();
+  // Written beside the file under a name of its own, then renamed over it: the file is whole or
+  // as it was, never half-written. Each file is not forced to the disk before the next (an
+  // export writes hundreds, and each wait costs milliseconds); one lost to a power cut is
+  // written again by the next export.
+  const auto createFailed = [&](int error) {
+    throw EFCreateError(Format(QStringLiteral("Cannot create file \"%s\". %s"),
+                               {fileName, qt_error_string(error)}));
+  };
+  QByteArray target = QFile::encodeName(fileName);
+  struct stat existing {};
+  bool exists = ::lstat(target.constData(), &existing) == 0;
+  if (exists && S_ISLNK(existing.st_mode)) {
+    // A link keeps pointing where it did: the file it names is the one replaced.
+    const QString linked = QFileInfo(fileName).canonicalFilePath();
+    if (!linked.isEmpty()) target = QFile::encodeName(linked);
+    exists = ::stat(target.constData(), &existing) == 0;
+  }
+  if (exists && S_ISDIR(existing.st_mode)) createFailed(EISDIR);
+  if (exists && ::access(target.constData(), W_OK) != 0) createFailed(errno);
+  static std::atomic<unsigned> written{0};
+  QByteArray temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = target + ".vantelo-" + QByteArray::number(qint64(::getpid())) + '-' +
+                QByteArray::number(written++);
+    fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) createFailed(errno);
+  if (exists) ::fchmod(fd, existing.st_mode & 07777);  // the file keeps its permissions
+  bool whole = true;
+  for (qsizetype at = 0; at < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      whole = false;
+      break;
+    }
+    at += n;
+  }
+  whole = ::close(fd) == 0 && whole;
+  if (!whole || ::rename(temporary.constData(), target.constData()) != 0) {
+    ::unlink(temporary.constData());  // the file is kept as it was
     SaveFailed();
   }
-  if (!file.commit()) SaveFailed();  // the temporary file is removed and the target kept
 }
 
 void TBitmap::LoadFromFile(const QString& fileName) {
