@@ -142,6 +142,39 @@ void BM_EncodeFlatBands(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeFlatBands)->Unit(benchmark::kMillisecond);
 
+// The same launch screen given as its bands (the colour's row repeated, the logo's rows, the
+// colour's row again), as the web startup images are made: its flat rows are neither made nor
+// read.
+void BM_EncodeFlatBandsGivenAsBands(benchmark::State& state) {
+  const TBitmap& icon = BenchPicture(state, kIcon);
+  if (icon.IsEmpty()) return;
+  QImage colour(1320, 1, QImage::Format_ARGB32_Premultiplied);
+  colour.fill(QColor(0xF2, 0xF2, 0xF7));
+  QImage logo(1320, 576, QImage::Format_ARGB32_Premultiplied);
+  logo.fill(QColor(0xF2, 0xF2, 0xF7));
+  QPainter(&logo).drawImage(QRect((1320 - 576) / 2, 0, 576, 576), icon.Image());
+  const int above = (2868 - 576) / 2, below = 2868 - 576 - above;
+  qsizetype bytes = 0;
+  for (auto _ : state)
+    bytes = EncodePng({{colour, above - 1}, {logo, 0}, {colour, below - 1}}).size();
+  state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_EncodeFlatBandsGivenAsBands)->Unit(benchmark::kMillisecond);
+
+// A large drawing without flat bands: the icon at 1024 px, as the store icons and the launch
+// sets cut from a drawing are.
+void BM_EncodeLargeDrawing(benchmark::State& state) {
+  const TBitmap& icon = BenchPicture(state, kIcon);
+  if (icon.IsEmpty()) return;
+  qsizetype bytes = 0;
+  for (auto _ : state) bytes = EncodePng(icon.Image()).size();
+  state.counters["bytes"] = double(bytes);
+  state.counters["MB/s"] = benchmark::Counter(double(icon.Width()) * icon.Height() * 4,
+                                              benchmark::Counter::kIsIterationInvariantRate,
+                                              benchmark::Counter::kIs1000);
+}
+BENCHMARK(BM_EncodeLargeDrawing)->Unit(benchmark::kMillisecond);
+
 // Qt's own PNG writer at its default settings, for comparison.
 void BM_EncodeQt(benchmark::State& state) {
   const TBitmap& input = EncodeInput(state, state.range(0) == 1);

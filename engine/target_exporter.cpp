@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <set>
 
@@ -481,16 +482,14 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
                                                         : LogoInCircle(LaunchLogo(dark), n, n);
       break;
     case TIconLook::Startup: {
+      if (LogoRowsOnly(picture)) {
+        image = Shown(picture, LogoRows(picture));
+        break;
+      }
       const int h = picture.Rows();
       image = QImage(n, h, QImage::Format_ARGB32_Premultiplied);
       image.fill(dark ? FOptions.SplashDarkBackground : FOptions.SplashBackground);
-      QPainter painter(&image);
-      if (FOptions.SplashFill == TSplashFill::Cover) {
-        painter.drawImage(0, 0, Covered(SplashPicture(dark), n, h));
-      } else {
-        const QImage shown = Picture(*Base(picture));
-        painter.drawImage((n - shown.width()) / 2, (h - shown.height()) / 2, shown);
-      }
+      QPainter(&image).drawImage(0, 0, Covered(SplashPicture(dark), n, h));
       break;
     }
   }
@@ -501,28 +500,80 @@ TTargetExporter::TPictureKey TTargetExporter::Key(const TIconPicture& picture) {
   return {picture.Size, picture.Height, picture.Look, picture.Dark, picture.Scale, false};
 }
 
+bool TTargetExporter::LogoRowsOnly(const TIconPicture& picture) const {
+  return picture.Look == TIconLook::Startup && FOptions.SplashFill == TSplashFill::Logo;
+}
+
+QImage TTargetExporter::LogoRows(const TIconPicture& picture) {
+  // Placed as in the whole image, centred, from the first row that holds the logo (or the
+  // image's first, for a logo taller than it).
+  const QImage shown = Picture(*Base(picture));
+  const int n = picture.Size, rows = std::min(shown.height(), picture.Rows());
+  QImage image(n, rows, QImage::Format_ARGB32_Premultiplied);
+  image.fill(picture.Dark ? FOptions.SplashDarkBackground : FOptions.SplashBackground);
+  QPainter(&image).drawImage((n - shown.width()) / 2, (rows - shown.height()) / 2, shown);
+  return image;
+}
+
+std::vector<TPngBand> TTargetExporter::StartupBands(const TIconPicture& picture,
+                                                    const QImage& logoRows) const {
+  const int above = (picture.Rows() - logoRows.height()) / 2;
+  const int below = picture.Rows() - above - logoRows.height();
+  QImage colour(picture.Size, 1, QImage::Format_ARGB32_Premultiplied);
+  colour.fill(picture.Dark ? FOptions.SplashDarkBackground : FOptions.SplashBackground);
+  std::vector<TPngBand> bands;
+  if (above > 0) bands.push_back({colour, above - 1});
+  bands.push_back({logoRows, 0});
+  if (below > 0) bands.push_back({colour, below - 1});
+  return bands;
+}
+
+QImage TTargetExporter::Shown(const TIconPicture& picture, const QImage& made) const {
+  if (!LogoRowsOnly(picture)) return made;
+  QImage image(picture.Size, picture.Rows(), QImage::Format_ARGB32_Premultiplied);
+  int y = 0;
+  for (const TPngBand& band : StartupBands(picture, made))
+    for (int r = 0; r < band.Rows.height() + band.Copies; ++r, ++y)
+      std::memcpy(image.scanLine(y), band.Rows.constScanLine(std::min(r, band.Rows.height() - 1)),
+                  size_t(image.bytesPerLine()));
+  return image;
+}
+
+qint64 TTargetExporter::PixelsMade(const TIconPicture& picture) const {
+  const qint64 rows = LogoRowsOnly(picture)
+                          ? std::min(Base(picture)->Rows(), picture.Rows())
+                          : picture.Rows();
+  return qint64(picture.Width()) * rows;
+}
+
 std::vector<QImage> TTargetExporter::Pictures(const TPlannedFile& file) {
   // A picture that only this file shows is made for it and let go with it; one that other
   // files show too is kept for them.
   std::vector<QImage> pictures;
   for (const TIconPicture& p : file.Pictures)
-    pictures.push_back(FShared.count(Key(p)) ? Picture(p) : Make(p));
+    pictures.push_back(LogoRowsOnly(p)        ? LogoRows(p)
+                       : FShared.count(Key(p)) ? Picture(p)
+                                               : Make(p));
   return pictures;
 }
 
-QByteArray TTargetExporter::Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures) {
+QByteArray TTargetExporter::Encoded(const TPlannedFile& file,
+                                    const std::vector<QImage>& pictures) const {
   switch (file.Kind) {
     case TFileKind::Png: {
       // An opaque icon leaves its alpha channel behind (the encoder then writes RGB); a file
       // whose store asks for 32-bit keeps RGBA.
+      const TIconPicture& picture = file.Pictures.front();
       const QByteArray bytes =
-          file.Pictures.front().Look == TIconLook::Opaque
+          picture.Look == TIconLook::Opaque
               ? EncodePng(pictures.front().convertToFormat(QImage::Format_RGB32))
+          : LogoRowsOnly(picture)
+              ? EncodePng(StartupBands(picture, pictures.front()), {.AlwaysRgba = file.Rgba})
               : EncodePng(pictures.front(), {.AlwaysRgba = file.Rgba});
       if (!bytes.isEmpty()) return bytes;
       // One that cannot be encoded fails here, with the house encoder's message.
       TBitmap bitmap;
-      bitmap.SetImage(pictures.front());
+      bitmap.SetImage(Shown(picture, pictures.front()));
       return bitmap.Encode(file.Path);
     }
     case TFileKind::Ico:
@@ -626,7 +677,7 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
       auto pictures = std::make_shared<std::vector<QImage>>();
       if (drawn) *pictures = Pictures(file);
       qint64 pixels = 0;
-      for (const TIconPicture& p : file.Pictures) pixels += qint64(p.Width()) * p.Rows();
+      for (const TIconPicture& p : file.Pictures) pixels += PixelsMade(p);
       const auto encode = [this, &file, pictures, path, drawn] {
         if (!drawn) *pictures = Pictures(file);
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -636,7 +687,8 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
         if (OnFileWritten) OnFileWritten(path);
         if (OnPicture && pictures->empty()) OnPicture(file.Path, QImage());
         if (OnPicture)
-          for (const QImage& picture : *pictures) OnPicture(file.Path, picture);
+          for (size_t i = 0; i < pictures->size(); ++i)
+            OnPicture(file.Path, Shown(file.Pictures[i], (*pictures)[i]));
       };
       writer.Add(encode, pixels, path, written);
     }

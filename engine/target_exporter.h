@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/export_targets.h"
+#include "platform/picture/png_encoder.h"
 
 class TObject;
 class TBitmap;
@@ -149,8 +150,17 @@ class TTargetExporter {
   TObject* SplashPicture(bool dark) const;
   TObject* LaunchLogo(bool dark) const;
   std::vector<TObject*> Sources() const;
+  // A web startup image of the logo on its colour is made as the rows that hold the logo: the
+  // colour's rows above and below are repeated by the encoder and never made, which spares
+  // four fifths of the pixels of a launch set of full-screen images.
+  bool LogoRowsOnly(const TIconPicture& picture) const;
+  QImage LogoRows(const TIconPicture& picture);
+  std::vector<TPngBand> StartupBands(const TIconPicture& picture, const QImage& logoRows) const;
+  // The pictures of a file as they are made for it, and as they are shown.
   std::vector<QImage> Pictures(const TPlannedFile& file);
-  static QByteArray Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures);
+  QImage Shown(const TIconPicture& picture, const QImage& made) const;
+  qint64 PixelsMade(const TIconPicture& picture) const;
+  QByteArray Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures) const;
 
   TObject* FSource = nullptr;
   TIconLayers FLayers;

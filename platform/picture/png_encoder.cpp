@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -249,17 +250,19 @@ bool EveryPixelOpaque(const QImage& image) {
   if (!argb && !rgba) return false;
   const int width = image.width();
   for (int y = 0; y < image.height(); ++y) {
-    uint8_t all = 0xFF;
-    if (argb) {
-      const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < width; ++x) all &= uint8_t(row[x] >> 24);
-    } else {
-      const uint8_t* row = image.constScanLine(y);
-      for (int x = 0; x < width; ++x) all &= row[4 * x + 3];
-    }
-    if (all != 0xFF) return false;
+    // The pixels' bits and-ed together: their alphas' and is the alpha byte's.
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    uint32_t all = 0xFFFFFFFFu;
+    for (int x = 0; x < width; ++x) all &= row[x];
+    const uint8_t alpha = argb ? uint8_t(all >> 24) : reinterpret_cast<const uint8_t*>(&all)[3];
+    if (alpha != 0xFF) return false;
   }
   return true;
+}
+
+bool EveryPixelOpaque(const std::vector<TPngBand>& bands) {
+  return std::all_of(bands.begin(), bands.end(),
+                     [](const TPngBand& band) { return EveryPixelOpaque(band.Rows); });
 }
 
 // An opaque row of 0xAARRGGBB pixels as RGB bytes: with alpha 255 the premultiplied colour is
@@ -279,49 +282,95 @@ void OpaqueRowToRgb(const QRgb* in, uint8_t* out, int width) {
   }
 }
 
-// Hands each(y, row, prev) the straight RGB (opaque) or RGBA bytes of rows y0 .. y1 - 1 in
-// turn, with prev the row above (zeros for y0, which is taken as a top row); row and prev may
-// be the same bytes, for a row that repeats the one above.
-template <class Each>
-void ForEachStraightRow(const QImage& image, int y0, int y1, bool opaque, Each&& each) {
-  const int width = image.width();
+// Hands each(y, row, prev) the straight RGB (opaque) or RGBA bytes of rows y0 .. y1 - 1 of the
+// picture that the bands make, in turn, with prev the row above (zeros for y0, which is taken as
+// a top row); row and prev may be the same bytes, for a row that repeats the one above. Once a
+// band's repeated row has come out as the same bytes as the row above it, its other copies are
+// not made again: same(y, n) says that rows y .. y + n - 1 each are that row once more.
+template <class Each, class Same>
+void ForEachStraightRow(const std::vector<TPngBand>& bands, int y0, int y1, bool opaque,
+                        Each&& each, Same&& same) {
+  const int width = bands.front().Rows.width();
   const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
-  std::vector<uint8_t> previous(rowBytes, 0);  // the row above the one handed on
-  const QImage::Format source = image.format();
-  if (opaque && (source == QImage::Format_ARGB32_Premultiplied || source == QImage::Format_ARGB32 ||
-                 source == QImage::Format_RGB32)) {
-    // Photos: a row at a time, in under half the instructions of Qt's conversion.
-    std::vector<uint8_t> row(rowBytes);
-    for (int y = y0; y < y1; ++y) {
-      // A row the same as the one above (a flat band) is compared rather than converted again.
-      if (y > y0 && std::memcmp(image.constScanLine(y), image.constScanLine(y - 1),
-                                size_t(width) * sizeof(QRgb)) == 0) {
-        each(y, previous.data(), previous.data());
-        continue;
+  // The row handed on last lies in `above`, which is `previous` or a row of the strip at hand.
+  std::vector<uint8_t> previous(rowBytes, 0), converted(rowBytes);
+  const uint8_t* above = previous.data();
+  bool repeated = false;  // the row handed on last was the row above it again
+  const auto handOn = [&](int y, const uint8_t* row) {
+    repeated = y > y0 && std::memcmp(row, above, rowBytes) == 0;
+    each(y, row, above);
+    above = row;
+  };
+  const auto keepAbove = [&] {
+    if (above != previous.data()) std::memcpy(previous.data(), above, rowBytes);
+    above = previous.data();
+  };
+  int top = 0;  // the band's first row in the picture
+  for (const TPngBand& band : bands) {
+    const QImage& image = band.Rows;
+    const QImage::Format source = image.format();
+    const bool rgb32 = source == QImage::Format_ARGB32_Premultiplied ||
+                       source == QImage::Format_ARGB32 || source == QImage::Format_RGB32;
+    const int rows = image.height();
+    const int from = std::max(y0 - top, 0), to = std::min(y1 - top, rows);
+    if (opaque && rgb32) {
+      // Photos: a row at a time, in under half the instructions of Qt's conversion.
+      for (int r = from; r < to; ++r) {
+        // A row the same as the one above (a flat band) is compared rather than converted again.
+        if (r > from && std::memcmp(image.constScanLine(r), image.constScanLine(r - 1),
+                                    size_t(width) * sizeof(QRgb)) == 0) {
+          handOn(top + r, above);
+          continue;
+        }
+        OpaqueRowToRgb(reinterpret_cast<const QRgb*>(image.constScanLine(r)), converted.data(),
+                       width);
+        handOn(top + r, converted.data());
+        converted.swap(previous);  // what was handed on is kept as the row above
+        above = previous.data();
       }
-      OpaqueRowToRgb(reinterpret_cast<const QRgb*>(image.constScanLine(y)), row.data(), width);
-      each(y, row.data(), previous.data());
-      row.swap(previous);
+    } else {
+      const QImage::Format target = opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
+      for (int s = from; s < to; s += kStripRows) {
+        const int count = std::min(kStripRows, to - s);
+        // A view of the strip without copying; the conversion gives straight RGB or RGBA bytes.
+        const QImage view(image.constScanLine(s), width, count, image.bytesPerLine(), source);
+        QImage strip = view.convertToFormat(target);
+        for (int r = 0; r < count; ++r) {
+          uint8_t* row = strip.scanLine(r);
+          if (!opaque && source == QImage::Format_ARGB32_Premultiplied)
+            SmoothStraightColours(row, top + s + r == y0 ? nullptr : above,
+                                  reinterpret_cast<const QRgb*>(image.constScanLine(s + r)), width);
+          handOn(top + s + r, row);
+        }
+        keepAbove();  // the strip goes; its last row stays the row above
+      }
     }
-    return;
-  }
-  const QImage::Format target = opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888;
-  for (int s = y0; s < y1; s += kStripRows) {
-    const int rows = std::min(kStripRows, y1 - s);
-    // A view of the strip without copying; the conversion gives straight RGB or RGBA bytes.
-    const QImage view(image.constScanLine(s), width, rows, image.bytesPerLine(), source);
-    QImage strip = view.convertToFormat(target);
-    // The rows above are the strip's own but for its first row's, kept from the strip before.
-    const uint8_t* above = previous.data();
-    for (int r = 0; r < rows; ++r) {
-      uint8_t* row = strip.scanLine(r);
+    top += rows;
+    // The band's last row again, as many times as it repeats; made anew until it comes out the
+    // same as the row above it (smoothing may take a row or two to settle), then only counted.
+    const int first = std::max(y0, top), last = std::min(y1, top + band.Copies);
+    for (int y = first; y < last; ++y) {
+      if (repeated && y > y0) {
+        same(y, last - y);
+        break;
+      }
+      if (opaque && rgb32) {
+        OpaqueRowToRgb(reinterpret_cast<const QRgb*>(image.constScanLine(rows - 1)),
+                       converted.data(), width);
+      } else {
+        const QImage view(image.constScanLine(rows - 1), width, 1, image.bytesPerLine(), source);
+        const QImage row =
+            view.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+        std::memcpy(converted.data(), row.constScanLine(0), rowBytes);
+      }
       if (!opaque && source == QImage::Format_ARGB32_Premultiplied)
-        SmoothStraightColours(row, s + r == y0 ? nullptr : above,
-                              reinterpret_cast<const QRgb*>(image.constScanLine(s + r)), width);
-      each(s + r, row, above);
-      above = row;
+        SmoothStraightColours(converted.data(), y == y0 ? nullptr : above,
+                              reinterpret_cast<const QRgb*>(image.constScanLine(rows - 1)), width);
+      handOn(y, converted.data());
+      converted.swap(previous);
+      above = previous.data();
     }
-    if (s + rows < y1) std::memcpy(previous.data(), above, rowBytes);
+    top += band.Copies;
   }
 }
 
@@ -335,20 +384,28 @@ struct TKind {
   bool Unfiltered = false;
   bool Noisy = false;
 };
-TKind SampleKind(const QImage& image, bool opaque) {
+TKind SampleKind(const std::vector<TPngBand>& bands, int height, bool opaque) {
   constexpr int kBands = 3, kBandRows = 8;
-  const int height = image.height();
-  const size_t rowBytes = size_t(image.width()) * (opaque ? 3 : 4);
+  const size_t rowBytes = size_t(bands.front().Rows.width()) * (opaque ? 3 : 4);
   const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
   std::vector<uint8_t> filtered, unfiltered;
   const auto sample = [&](int y0, int y1) {
-    ForEachStraightRow(image, y0, y1, opaque, [&](int, const uint8_t* row, const uint8_t* prev) {
+    const auto each = [&](int, const uint8_t* row, const uint8_t* prev) {
       const size_t at = filtered.size();
       filtered.resize(at + rowBytes + 1);
       filterLine(TPngFilter::Adaptive, row, prev, &filtered[at], rowBytes);
       unfiltered.push_back(0);
       unfiltered.insert(unfiltered.end(), row, row + rowBytes);
-    });
+    };
+    const auto same = [&](int, int n) {
+      for (std::vector<uint8_t>* rows : {&filtered, &unfiltered})
+        for (int i = 0; i < n; ++i) {
+          const size_t at = rows->size();
+          rows->resize(at + rowBytes + 1);
+          std::memcpy(rows->data() + at, rows->data() + at - (rowBytes + 1), rowBytes + 1);
+        }
+    };
+    ForEachStraightRow(bands, y0, y1, opaque, each, same);
   };
   if (height <= kBands * kBandRows) {
     sample(0, height);
@@ -380,14 +437,29 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options) {
 
 QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   if (image.isNull()) return {};
-  const int width = image.width(), height = image.height();
-  const bool opaque = !options.AlwaysRgba && EveryPixelOpaque(image);
+  std::vector<TPngBand> bands;
+  bands.push_back({std::move(image), 0});
+  return EncodePng(std::move(bands), options);
+}
+
+QByteArray EncodePng(std::vector<TPngBand> bands, const TPngOptions& options) {
+  if (bands.empty()) return {};
+  const int width = bands.front().Rows.width();
+  qint64 rows = 0;
+  for (const TPngBand& band : bands) {
+    if (band.Rows.isNull() || band.Rows.width() != width || band.Copies < 0) return {};
+    rows += band.Rows.height() + qint64(band.Copies);
+  }
+  if (rows > std::numeric_limits<int>::max()) return {};
+  const int height = int(rows);
+  const bool opaque = !options.AlwaysRgba && EveryPixelOpaque(bands);
   const size_t rowBytes = size_t(width) * (opaque ? 3 : 4);
   const auto filterLine = opaque ? FilterLine<3> : FilterLine<4>;
   const bool small = qint64(width) * height <= kSmallPicturePixels;
-  const TKind kind = options.Filter == TPngFilter::Adaptive ? SampleKind(image, opaque) : TKind();
+  const TKind kind =
+      options.Filter == TPngFilter::Adaptive ? SampleKind(bands, height, opaque) : TKind();
   const int level = options.Level > 0 ? std::min(options.Level, 12)
-                    : kind.Unfiltered ? (small ? kSmallUnfilteredLevel : kUnfilteredLevel)
+                    : kind.Unfiltered ? kSmallUnfilteredLevel  // large ones: the writer's search
                     : small           ? kSmallPictureLevel
                     : kind.Noisy      ? kNoisyLevel
                                       : kLevel;
@@ -411,7 +483,7 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   std::vector<TRun> runs;
   size_t kept = 0, same = 0;  // bytes kept; rows in a row the same as the one before
   const size_t runRows = std::max<size_t>(2, (kMinRunBytes + lineBytes - 1) / lineBytes);
-  ForEachStraightRow(image, 0, height, opaque, [&](int y, const uint8_t* row, const uint8_t* prev) {
+  const auto each = [&](int y, const uint8_t* row, const uint8_t* prev) {
     uint8_t* line = &filtered[kept];
     filterLine(filter, row, prev, line, rowBytes);
     if (y == 0 || std::memcmp(line, line - lineBytes, lineBytes) != 0) {
@@ -425,8 +497,24 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
     } else {
       ++runs.back().Copies;
     }
-  });
-  image = QImage();  // the rows are all filtered; deflating them is the longer half
+  };
+  // Rows that are the row above over itself again filter to the line before, which is kept
+  // like any copy until a run begins; the run then takes the rest at once.
+  const auto again = [&](int, int n) {
+    for (; n > 0 && same + 1 < runRows; --n, ++same, kept += lineBytes)
+      std::memcpy(&filtered[kept], &filtered[kept - lineBytes], lineBytes);
+    if (n == 0) return;
+    if (same + 1 == runRows) {
+      ++same;
+      kept -= (runRows - 1) * lineBytes;
+      runs.push_back({kept, runRows});
+      --n;
+    }
+    same += size_t(n);
+    runs.back().Copies += size_t(n);
+  };
+  ForEachStraightRow(bands, 0, height, opaque, each, again);
+  bands.clear();  // the rows are all filtered; deflating them is the longer half
   // zlib, which deflates what lies between runs, is as fast as libdeflate on a drawing's rows
   // but several times slower on a photo's: there the runs must make up most of the picture.
   size_t runBytes = 0;
@@ -453,12 +541,18 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
   // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
   header.insert(header.end(), {8, uint8_t(opaque ? 2 : 6), 0, 0, 0});
   PutChunk(head, "IHDR", header.data(), header.size());
-  // Without runs, libdeflate deflates the rows in one go; with them, zlib deflates what lies
-  // between the runs (libdeflate cannot go on with a stream once it ends it).
+  // Without runs, libdeflate deflates the rows in one go; with them, the writer deflates what
+  // lies between the runs (libdeflate cannot go on with a stream once it ends it). A drawing at
+  // the effort chosen for it goes to the writer's search for drawings, which is faster than
+  // either on its rows; a small one is left to libdeflate's deeper search, which its size makes
+  // cheap. Other rows between runs go to zlib (whose levels end at 9).
   std::vector<uint8_t> pieces;
-  if (!runs.empty()) {
-    // zlib's levels end at 9; a drawing at the level chosen for it gets the nearest match.
-    TZlibWriter writer(std::min(level, 9), kind.Unfiltered && options.Level == 0);
+  const bool drawing = kind.Unfiltered && options.Level == 0;
+  const bool pieced = !runs.empty() || (drawing && !small);
+  if (pieced) {
+    TZlibWriter writer = drawing
+                             ? TZlibWriter(TZlibWriter::TDrawing{lineBytes})
+                             : TZlibWriter(std::min(level, 9));
     size_t at = 0;
     for (const TRun& run : runs) {
       writer.Write(&filtered[at], run.End - at);
@@ -470,16 +564,16 @@ QByteArray EncodePng(QImage&& image, const TPngOptions& options) {
     if (pieces.empty()) return {};
   }
   const size_t bound =
-      runs.empty() ? libdeflate_zlib_compress_bound(compressor.get(), kept) : pieces.size();
+      !pieced ? libdeflate_zlib_compress_bound(compressor.get(), kept) : pieces.size();
   QByteArray png(qsizetype(head.size() + 8 + bound + 4 + 12), Qt::Uninitialized);
   auto* p = reinterpret_cast<uint8_t*>(png.data());
   std::memcpy(p, head.data(), head.size());
   uint8_t* chunk = p + head.size();
-  const size_t size = runs.empty() ? libdeflate_zlib_compress(compressor.get(), filtered.get(),
+  const size_t size = !pieced ? libdeflate_zlib_compress(compressor.get(), filtered.get(),
                                                               kept, chunk + 8, bound)
                                    : pieces.size();
   if (size == 0) return {};
-  if (!runs.empty()) std::memcpy(chunk + 8, pieces.data(), size);
+  if (pieced) std::memcpy(chunk + 8, pieces.data(), size);
   const auto put32 = [](uint8_t* at, uint32_t v) {
     at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);
   };

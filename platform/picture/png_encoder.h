@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <cstddef>
+#include <vector>
 
 // Row filters of the PNG format. Adaptive leaves a picture that deflates smaller so (drawings,
 // icons) unfiltered, and otherwise picks, row by row, the filter whose output has the smallest
@@ -29,14 +30,14 @@ struct TPngOptions {
 // the common tools' default files.
 // Small photos: level 9 takes 1 to 2 % off 7 (as much as some icon sets are over the reference
 // tool's files), which their size makes cheap.
-// Large drawings: level 5 writes them 7 % smaller than 4 in the same time; 6 to 9 gain under
-// 2 % for up to three times the time.
+// Large drawings: the zlib writer's own search for drawings (TZlibWriter::TDrawing) writes them
+// a few per cent smaller than level 5 (which is 7 % smaller than 4; 6 to 9 gain under 2 % for up
+// to three times the time), the whole encoding in under half the time.
 // Small drawings: level 7 is within 2 % of 9 at a quarter of its time.
 constexpr int kLevel = 4;
 constexpr int kNoisyLevel = 1;
 constexpr double kNoisyShare = 0.15;
 constexpr int kSmallPictureLevel = 9;
-constexpr int kUnfilteredLevel = 5;
 constexpr int kSmallUnfilteredLevel = 7;
 constexpr int kSmallPicturePixels = 256 * 256;
 // Rows that repeat the one above, once they add up to this many bytes, are written as a run:
@@ -57,3 +58,15 @@ QByteArray EncodePng(const QImage& image, const TPngOptions& options = {});
 // picture handed over this way is not held beside its filtered rows for the longer half of the
 // work (when nothing else shares it).
 QByteArray EncodePng(QImage&& image, const TPngOptions& options = {});
+
+// Some of a picture's rows, then `Copies` more copies of the last of them below.
+struct TPngBand {
+  QImage Rows;
+  int Copies = 0;
+};
+// The same, for the picture that the bands make one under the other, each as wide as the first:
+// a logo on a flat colour is the colour's row repeated, the logo's rows, and the colour's row
+// again, without the picture's flat rows being made or read. Encodes that picture byte for
+// byte as it would be encoded whole; returns an empty array when there is no band or a band is
+// null or of another width.
+QByteArray EncodePng(std::vector<TPngBand> bands, const TPngOptions& options = {});

@@ -4,17 +4,32 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cstddef>
 #include <functional>
 #include <queue>
 #include <utility>
+
+// A literal byte (Length 0), or a copy of Length bytes from Distance back.
+struct TDeflateSymbol {
+  uint16_t Length = 0;
+  uint16_t Distance = 0;  // at most the window's 32 768
+  uint8_t Literal = 0;
+};
 
 namespace {
 
 constexpr size_t kWindow = 32768;  // how far back a copy may reach
 constexpr size_t kMinCopy = 3, kMaxCopy = 258;
 constexpr int kEndOfBlock = 256;
-constexpr int kNearestLevel = 3;
+// A drawing's stream says it was made with zlib's fast levels, which it resembles.
+constexpr int kDrawingLevel = 3;
+// The symbols of a drawing coded in one block: enough that the block's codes cost little beside
+// them, few enough that the codes follow the picture's changes (as zlib's blocks do).
+constexpr size_t kBlockSymbols = 1 << 15;
+// Where each hash of three bytes was last seen: 2^kHashBits places.
+constexpr int kHashBits = 15;
 constexpr int kLongestCode = 15, kLongestCodeLengthCode = 7;
 
 // Deflate's length and distance symbols: the first value each stands for, and its extra bits.
@@ -37,29 +52,67 @@ int SymbolOf(const uint16_t (&base)[N], size_t value) {
   return int(std::upper_bound(base, base + N, value) - base) - 1;
 }
 
-// A literal byte (Length 0), or a copy of Length bytes from Distance back.
-struct TSymbol {
-  size_t Length = 0;
-  size_t Distance = 0;
-  uint8_t Literal = 0;
+// The symbols of every length and distance, looked up rather than searched for: distances up
+// to 256 one by one, those beyond by their 128s (each of their symbols spans whole 128s).
+struct TSymbolTables {
+  uint8_t Length[kMaxCopy + 1] = {};
+  uint8_t Distance[512] = {};
+  TSymbolTables() {
+    for (size_t l = kMinCopy; l <= kMaxCopy; ++l) Length[l] = uint8_t(SymbolOf(kLengthBase, l));
+    for (size_t d = 1; d <= kWindow; ++d)
+      Distance[d <= 256 ? d - 1 : 256 + ((d - 1) >> 7)] = uint8_t(SymbolOf(kDistanceBase, d));
+  }
 };
+const TSymbolTables kSymbols;
 
-// Bits packed least significant first, as deflate packs them.
+int LengthSymbol(size_t length) {
+  return kSymbols.Length[length];
+}
+int DistanceSymbol(size_t distance) {
+  return kSymbols.Distance[distance <= 256 ? distance - 1 : 256 + ((distance - 1) >> 7)];
+}
+
+using TSymbol = TDeflateSymbol;
+
+// Bits packed least significant first, as deflate packs them, into `out`; those not yet a
+// whole byte are kept in `bits` and `count`, where the next writer goes on from them.
 class TBitWriter {
  public:
-  explicit TBitWriter(std::vector<uint8_t>& out) : FOut(out) {}
+  TBitWriter(std::vector<uint8_t>& out, uint64_t& bits, int& count)
+      : FOut(out), FBits(bits), FCount(count) {}
   void Put(uint32_t bits, int count) {  // count up to 32
     FBits |= uint64_t(bits) << FCount;
-    for (FCount += count; FCount >= 8; FCount -= 8, FBits >>= 8) FOut.push_back(uint8_t(FBits));
+    FCount += count;
+    if (FCount < 32) return;
+    const uint8_t word[4] = {uint8_t(FBits), uint8_t(FBits >> 8), uint8_t(FBits >> 16),
+                             uint8_t(FBits >> 24)};
+    FOut.insert(FOut.end(), word, word + 4);
+    FBits >>= 32;
+    FCount -= 32;
   }
+  // Writes the whole bytes held; gives the bytes written in all.
+  size_t Flush() {
+    for (; FCount >= 8; FCount -= 8, FBits >>= 8) FOut.push_back(uint8_t(FBits));
+    return FOut.size();
+  }
+  // Writes the last `size` bytes written `times` more times, the bits held staying after them.
+  void RepeatLast(size_t size, size_t times) {
+    const size_t from = FOut.size() - size;
+    FOut.resize(FOut.size() + size * times);
+    for (size_t t = 1; t <= times; ++t) std::memcpy(&FOut[from + t * size], &FOut[from], size);
+  }
+  // Pads to a whole byte and writes every byte held.
   void Align() {
-    if (FCount) Put(0, 8 - FCount);
+    for (FCount = (FCount + 7) / 8 * 8; FCount > 0; FCount -= 8, FBits >>= 8)
+      FOut.push_back(uint8_t(FBits));
+    FBits = 0;
+    FCount = 0;
   }
 
  private:
   std::vector<uint8_t>& FOut;
-  uint64_t FBits = 0;
-  int FCount = 0;
+  uint64_t& FBits;
+  int& FCount;
 };
 
 // A prefix code: each symbol's length in bits and its code, reversed for the bit writer.
@@ -156,7 +209,7 @@ std::vector<TSymbol> RepeatedRowSymbols(const uint8_t* row, size_t size) {
       if (k > best.first && !literalFirst) best = {k, far};
     }
     if (best.first >= kMinCopy) {
-      symbols.push_back({best.first, best.second});
+      symbols.push_back({uint16_t(best.first), uint16_t(best.second)});
       i += best.first;
     } else {
       symbols.push_back({0, 0, row[i]});
@@ -194,14 +247,14 @@ std::vector<TCodeLengthSymbol> CodeLengthSymbols(const std::vector<uint8_t>& len
   return out;
 }
 
-// One block of dynamic codes holding `copies` times the row's symbols, its code fitted to them:
-// the copies of a flat row cost a few bits each.
-void PutRepeatedRows(TBitWriter& bits, const std::vector<TSymbol>& row, size_t copies) {
+// One block of dynamic codes holding `copies` times the symbols, its code fitted to them: the
+// copies of a flat row cost a few bits each.
+void PutBlock(TBitWriter& bits, const std::vector<TSymbol>& row, size_t copies) {
   std::vector<uint64_t> litLen(286, 0), distances(30, 0);
   for (const TSymbol& s : row)
     if (s.Length) {
-      litLen[257 + SymbolOf(kLengthBase, s.Length)] += copies;
-      distances[SymbolOf(kDistanceBase, s.Distance)] += copies;
+      litLen[257 + LengthSymbol(s.Length)] += copies;
+      distances[DistanceSymbol(s.Distance)] += copies;
     } else {
       litLen[s.Literal] += copies;
     }
@@ -241,27 +294,56 @@ void PutRepeatedRows(TBitWriter& bits, const std::vector<TSymbol>& row, size_t c
 
   // The row's bits, made once and written for every copy.
   std::vector<std::pair<uint32_t, int>> rowBits;
+  rowBits.reserve(2 * row.size());
   for (const TSymbol& s : row) {
     if (!s.Length) {
       rowBits.push_back({litLenCode.Codes[s.Literal], litLenCode.Lengths[s.Literal]});
       continue;
     }
-    const int l = SymbolOf(kLengthBase, s.Length), d = SymbolOf(kDistanceBase, s.Distance);
+    const int l = LengthSymbol(s.Length), d = DistanceSymbol(s.Distance);
     const int lBits = litLenCode.Lengths[257 + l], dBits = distanceCode.Lengths[d];
     rowBits.push_back({litLenCode.Codes[257 + l] | uint32_t(s.Length - kLengthBase[l]) << lBits,
                        lBits + kLengthExtra[l]});
     rowBits.push_back({distanceCode.Codes[d] | uint32_t(s.Distance - kDistanceBase[d]) << dBits,
                        dBits + kDistanceExtra[d]});
   }
-  for (size_t c = 0; c < copies; ++c)
-    for (const auto& [value, count] : rowBits) bits.Put(value, count);
+  const auto putCopies = [&](size_t n) {
+    for (size_t c = 0; c < n; ++c)
+      for (const auto& [value, count] : rowBits) bits.Put(value, count);
+  };
+  // Eight copies come to whole bytes, so from the second eight on, each eight is the same bytes
+  // (starting from the same bits left over): those are copied rather than coded again.
+  constexpr size_t kGroup = 8;
+  if (copies >= 3 * kGroup) {
+    putCopies(kGroup);
+    const size_t first = bits.Flush();
+    putCopies(kGroup);
+    const size_t group = bits.Flush() - first;
+    bits.RepeatLast(group, copies / kGroup - 2);
+    putCopies(copies % kGroup);
+  } else {
+    putCopies(copies);
+  }
   litLenCode.Put(bits, kEndOfBlock);
 }
 
 }  // namespace
 
-TZlibWriter::TZlibWriter(int level, bool nearest) : FStream(new z_stream{}) {
-  level = nearest ? kNearestLevel : std::clamp(level, 1, 9);
+// How far the bytes at a and b are the same, up to `most`: eight at a time.
+size_t SameBytes(const uint8_t* a, const uint8_t* b, size_t most) {
+  size_t k = 0;
+  for (; k + 8 <= most; k += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + k, 8);
+    std::memcpy(&y, b + k, 8);
+    if (x != y) return k + size_t(std::countr_zero(x ^ y) / 8);
+  }
+  while (k < most && a[k] == b[k]) ++k;
+  return k;
+}
+
+TZlibWriter::TZlibWriter(int level) : FStream(new z_stream{}) {
+  level = std::clamp(level, 1, 9);
   // The header: a 32 KiB window, the effort named, and the check that makes it a multiple of 31.
   FOut = {0x78, level <= 1   ? uint8_t(0x01)
                 : level <= 5 ? uint8_t(0x5E)
@@ -269,17 +351,21 @@ TZlibWriter::TZlibWriter(int level, bool nearest) : FStream(new z_stream{}) {
                              : uint8_t(0xDA)};
   // Raw deflate: the header and checksum are written here, the runs being added beside zlib.
   FFailed = deflateInit2(FStream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK;
-  // zlib's greedy search (its levels up to 3), every byte recorded, one candidate tried.
-  if (!FFailed && nearest) FFailed = deflateTune(FStream, 4, kMaxCopy, kMaxCopy, 1) != Z_OK;
+}
+
+TZlibWriter::TZlibWriter(TDrawing rows)
+    : FOut{0x78, 0x5E}, FLineBytes(rows.LineBytes), FSeen(size_t(1) << kHashBits, 0) {
+  FSymbols.reserve(kBlockSymbols);
+  static_assert(kDrawingLevel > 1 && kDrawingLevel <= 5, "the header's effort is 0x5E's");
 }
 
 TZlibWriter::~TZlibWriter() {
-  if (!FFailed) deflateEnd(FStream);
+  if (FStream && !FFailed) deflateEnd(FStream);
   delete FStream;
 }
 
 void TZlibWriter::Deflate(int flush) {
-  if (FFailed) return;
+  if (FFailed || !FStream) return;
   int result;
   do {
     const size_t used = FOut.size();
@@ -293,9 +379,79 @@ void TZlibWriter::Deflate(int flush) {
   } while (!FFailed && (FStream->avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END)));
 }
 
+void TZlibWriter::KeepHistory(const uint8_t* data, size_t size) {
+  if (size >= kWindow) {
+    FHistory.assign(data + size - kWindow, data + size);
+    return;
+  }
+  FHistory.insert(FHistory.end(), data, data + size);
+  if (FHistory.size() > kWindow)
+    FHistory.erase(FHistory.begin(), FHistory.end() - ptrdiff_t(kWindow));
+}
+
+void TZlibWriter::Match(const uint8_t* data, size_t size) {
+  // Symbols for the bytes at[i] from i up to `stop` (a copy may reach on to `end`), at[0]
+  // being the `start`th byte added; gives where the last symbol ends.
+  const auto symbols = [&](const uint8_t* at, size_t i, size_t stop, size_t end, uint64_t start) {
+    const auto copy = [&](size_t distance, size_t most) -> size_t {
+      return distance <= i && distance <= kWindow ? SameBytes(at + i, at + i - distance, most) : 0;
+    };
+    while (i < stop) {
+      const size_t most = std::min(kMaxCopy, end - i);
+      // The pixel before (RGBA, RGB) or the byte before: a flat fill, nearly free.
+      size_t length = 0, distance = 0;
+      for (size_t d : {size_t(4), size_t(3), size_t(1)})
+        if (const size_t k = copy(d, most); k > length) length = k, distance = d;
+      // The row above, whose distance costs extra bits: only where it reaches further.
+      if (length < most)
+        if (const size_t k = copy(FLineBytes, most); k > length + 2)
+          length = k, distance = FLineBytes;
+      // The last place these three bytes were seen: an edge's pattern met before.
+      if (length < 16 && i + 3 <= end) {
+        const uint32_t three =
+            uint32_t(at[i]) | uint32_t(at[i + 1]) << 8 | uint32_t(at[i + 2]) << 16;
+        uint64_t& seen = FSeen[(three * 2654435761u) >> (32 - kHashBits)];
+        if (seen > start) {  // seen within these bytes (0 is never seen)
+          const size_t d = size_t(start + i - (seen - 1));
+          if (const size_t k = copy(d, most); k >= kMinCopy && k > length + 1)
+            length = k, distance = d;
+        }
+        seen = start + i + 1;
+      }
+      if (length >= kMinCopy) {
+        FSymbols.push_back({uint16_t(length), uint16_t(distance), 0});
+        i += length;
+      } else {
+        FSymbols.push_back({0, 0, at[i]});
+        ++i;
+      }
+      if (FSymbols.size() >= kBlockSymbols) PutSymbols();
+    }
+    return i;
+  };
+  // The first bytes' copies may reach back into those added before: they are sought in a copy
+  // of both; the others' reach stays within the bytes themselves.
+  const size_t before = FHistory.size(), head = std::min(size, kWindow);
+  std::vector<uint8_t> joined(FHistory);
+  joined.insert(joined.end(), data, data + std::min(size, head + kMaxCopy));
+  const size_t next =
+      symbols(joined.data(), before, before + head, joined.size(), FAdded - before) - before;
+  symbols(data, next, size, size, FAdded);
+  FAdded += size;
+  KeepHistory(data, size);
+}
+
+void TZlibWriter::PutSymbols() {
+  if (FSymbols.empty()) return;
+  TBitWriter bits(FOut, FBits.Bits, FBits.Count);
+  PutBlock(bits, FSymbols, 1);
+  FSymbols.clear();
+}
+
 void TZlibWriter::Write(const uint8_t* data, size_t size) {
   if (!size || FFailed) return;
   FAdler = libdeflate_adler32(FAdler, data, size);
+  if (!FStream) return Match(data, size);
   if (!FHistory.empty()) {
     if (deflateSetDictionary(FStream, FHistory.data(), uInt(FHistory.size())) != Z_OK)
       FFailed = true;
@@ -333,26 +489,44 @@ void TZlibWriter::Repeat(const uint8_t* row, size_t size, size_t copies) {
     powerLength *= 2;
   }
 
-  // zlib ends its block on a byte; the run's block is followed by an empty stored block, which
-  // brings the stream back onto a byte for zlib's next.
-  if (FDeflating) Deflate(Z_SYNC_FLUSH);
-  FDeflating = false;
-  TBitWriter bits(FOut);
-  PutRepeatedRows(bits, symbols, copies);
-  bits.Put(0, 3);
-  bits.Align();
-  FOut.insert(FOut.end(), {0x00, 0x00, 0xFF, 0xFF});
+  if (FStream) {
+    // zlib ends its block on a byte; the run's block is followed by an empty stored block,
+    // which brings the stream back onto a byte for zlib's next.
+    if (FDeflating) Deflate(Z_SYNC_FLUSH);
+    FDeflating = false;
+    TBits bits;
+    TBitWriter writer(FOut, bits.Bits, bits.Count);
+    PutBlock(writer, symbols, copies);
+    writer.Put(0, 3);
+    writer.Align();
+    FOut.insert(FOut.end(), {0x00, 0x00, 0xFF, 0xFF});
+  } else {
+    PutSymbols();
+    TBitWriter writer(FOut, FBits.Bits, FBits.Count);
+    PutBlock(writer, symbols, copies);
+    FAdded += uint64_t(size) * copies;
+  }
 
-  // The run's last 32 KiB, for zlib's next bytes to refer back into.
+  // The run's last 32 KiB, for the next bytes to refer back into.
   const size_t total = size * copies, tail = std::min(total, kWindow);
+  std::vector<uint8_t> last;
+  last.reserve(tail);
   for (size_t i = 0, at = (total - tail) % size; i < tail; ++i, at = at + 1 == size ? 0 : at + 1)
-    FHistory.push_back(row[at]);
-  if (FHistory.size() > kWindow)
-    FHistory.erase(FHistory.begin(), FHistory.end() - ptrdiff_t(kWindow));
+    last.push_back(row[at]);
+  KeepHistory(last.data(), last.size());
 }
 
 std::vector<uint8_t> TZlibWriter::Finish() {
-  Deflate(Z_FINISH);
+  if (FStream) {
+    Deflate(Z_FINISH);
+  } else {
+    // The last block: an empty one of the fixed codes (its end is seven zero bits).
+    PutSymbols();
+    TBitWriter bits(FOut, FBits.Bits, FBits.Count);
+    bits.Put(0b011, 3);
+    bits.Put(0, 7);
+    bits.Align();
+  }
   if (FFailed) return {};
   for (int shift = 24; shift >= 0; shift -= 8) FOut.push_back(uint8_t(FAdler >> shift));
   return std::move(FOut);

@@ -226,6 +226,79 @@ TEST(PngEncoderTest, RunsOfRepeatedRowsReadBackAsThePicture) {
   }
 }
 
+// The picture that bands make, one under the other, each band's last row repeated.
+QImage Stacked(const std::vector<TPngBand>& bands) {
+  int height = 0;
+  for (const TPngBand& band : bands) height += band.Rows.height() + band.Copies;
+  QImage whole(bands.front().Rows.width(), height, QImage::Format_ARGB32_Premultiplied);
+  int y = 0;
+  for (const TPngBand& band : bands) {
+    const QImage rows = band.Rows.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int r = 0; r < rows.height() + band.Copies; ++r, ++y)
+      std::copy_n(rows.constScanLine(std::min(r, rows.height() - 1)), rows.bytesPerLine(),
+                  whole.scanLine(y));
+  }
+  return whole;
+}
+
+// One row of a colour.
+QImage Row(int w, QRgb colour, QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
+  QImage row(w, 1, format);
+  row.fill(QColor::fromRgba(colour));
+  return row;
+}
+
+// A logo (a soft-edged disc) on a colour, its rows only, as a launch picture's middle.
+QImage LogoBand(int w, int h, QRgb colour) {
+  QImage band(w, h, QImage::Format_ARGB32_Premultiplied);
+  band.fill(QColor::fromRgba(colour));
+  QPainter painter(&band);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(200, 30, 80, 180));
+  painter.drawEllipse(QRectF(w / 2.0 - h / 2.0 + 0.3, 0.6, h - 1.2, h - 1.2));
+  return band;
+}
+
+// Bands encode as the picture they make would, byte for byte, whatever the colour's
+// transparency, the filter and the effort; a band that is not the right shape gives no file.
+TEST(PngEncoderTest, BandsEncodeAsThePictureTheyMake) {
+  const QRgb opaque = qRgb(242, 242, 247), translucent = qRgba(10, 132, 255, 128);
+  const QRgb clear = qRgba(0, 0, 0, 0);
+  const auto logo = [](QRgb colour, int above, int below) {
+    return std::vector<TPngBand>{{Row(300, colour), above - 1},
+                                 {LogoBand(300, 90, colour), 0},
+                                 {Row(300, colour), below - 1}};
+  };
+  const struct {
+    const char* name;
+    std::vector<TPngBand> bands;
+  } kCases[] = {
+      {"a logo on a colour", logo(opaque, 400, 500)},
+      {"on a translucent colour", logo(translucent, 300, 300)},
+      {"on nothing", logo(clear, 200, 700)},
+      {"runs too short to be runs", logo(opaque, 2, 3)},
+      {"a logo's last row repeated", {{LogoBand(300, 90, translucent), 200}}},
+      {"a photo's rows repeated", {{Pattern(300, 40), 100}, {Pattern(300, 40), 300}}},
+      {"rows of another format", {{Row(300, opaque, QImage::Format_RGB32), 300},
+                                  {LogoBand(300, 90, opaque), 300}}},
+  };
+  for (const auto& c : kCases) {
+    const QImage whole = Stacked(c.bands);
+    for (TPngFilter filter : {TPngFilter::Adaptive, TPngFilter::None, TPngFilter::Paeth})
+      for (int level : {0, 1, 9}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << ", filter " << int(filter) << ", level " << level);
+        const QByteArray png = EncodePng(c.bands, {level, filter});
+        ASSERT_FALSE(png.isEmpty());
+        EXPECT_EQ(png, EncodePng(whole, {level, filter}));
+      }
+  }
+  EXPECT_TRUE(EncodePng(std::vector<TPngBand>{}).isEmpty());
+  EXPECT_TRUE(EncodePng({{Row(300, opaque), 5}, {Row(301, opaque), 5}}).isEmpty());
+  EXPECT_TRUE(EncodePng({{Row(300, opaque), 5}, {QImage(), 5}}).isEmpty());
+}
+
 TEST(PngEncoderTest, WritesEightBitRgbaHeaderAndNothingForANullPicture) {
   const QByteArray png = EncodePng(Pattern(3, 2));
   ASSERT_GE(png.size(), 33);

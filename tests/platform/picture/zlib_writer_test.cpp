@@ -79,10 +79,13 @@ TEST(ZlibWriterTest, RunsOfRepeatedRowsInflateToTheRowsWithTheirChecksum) {
       {"many copies", {{up, 0}, {up, 20000}}},
   };
   for (const auto& c : kCases)
-    for (const auto& [level, nearest] : {std::pair(1, false), {6, false}, {9, false}, {6, true}}) {
+    for (const auto& [level, drawing] : {std::pair(1, false), {6, false}, {9, false}, {0, true}}) {
       SCOPED_TRACE(testing::Message()
-                   << c.name << ", level " << level << (nearest ? ", nearest" : ""));
-      TZlibWriter writer(level, nearest);
+                   << c.name << ", level " << level << (drawing ? ", drawing" : ""));
+      // A drawing's rows as long as the first piece's, whose copies of the row above it finds.
+      TZlibWriter writer =
+          drawing ? TZlibWriter(TZlibWriter::TDrawing{c.pieces.empty() ? 1 : c.pieces[0].Row.size()})
+                  : TZlibWriter(level);
       TBytes expected;
       for (const TPiece& piece : c.pieces) {
         if (piece.Copies == 0)
