@@ -540,9 +540,8 @@ QImage TTargetExporter::Shown(const TIconPicture& picture, const QImage& made) c
 }
 
 qint64 TTargetExporter::PixelsMade(const TIconPicture& picture) const {
-  const qint64 rows = LogoRowsOnly(picture)
-                          ? std::min(Base(picture)->Rows(), picture.Rows())
-                          : picture.Rows();
+  const qint64 rows =
+      LogoRowsOnly(picture) ? std::min(Base(picture)->Rows(), picture.Rows()) : picture.Rows();
   return qint64(picture.Width()) * rows;
 }
 
@@ -551,29 +550,30 @@ std::vector<QImage> TTargetExporter::Pictures(const TPlannedFile& file) {
   // files show too is kept for them.
   std::vector<QImage> pictures;
   for (const TIconPicture& p : file.Pictures)
-    pictures.push_back(LogoRowsOnly(p)        ? LogoRows(p)
+    pictures.push_back(LogoRowsOnly(p)         ? LogoRows(p)
                        : FShared.count(Key(p)) ? Picture(p)
                                                : Make(p));
   return pictures;
 }
 
-QByteArray TTargetExporter::Encoded(const TPlannedFile& file,
-                                    const std::vector<QImage>& pictures) const {
+QByteArray TTargetExporter::Encoded(const TPlannedFile& file, std::vector<QImage> pictures) const {
   switch (file.Kind) {
     case TFileKind::Png: {
       // An opaque icon leaves its alpha channel behind (the encoder then writes RGB); a file
-      // whose store asks for 32-bit keeps RGBA.
+      // whose store asks for 32-bit keeps RGBA. A picture held by nothing else is let go
+      // half-way through its encoding.
       const TIconPicture& picture = file.Pictures.front();
+      QImage pixels = std::move(pictures.front());
       const QByteArray bytes =
           picture.Look == TIconLook::Opaque
-              ? EncodePng(pictures.front().convertToFormat(QImage::Format_RGB32))
+              ? EncodePng(pixels.convertToFormat(QImage::Format_RGB32))
           : LogoRowsOnly(picture)
-              ? EncodePng(StartupBands(picture, pictures.front()), {.AlwaysRgba = file.Rgba})
-              : EncodePng(pictures.front(), {.AlwaysRgba = file.Rgba});
+              ? EncodePng(StartupBands(picture, pixels), {.AlwaysRgba = file.Rgba})
+              : EncodePng(std::move(pixels), {.AlwaysRgba = file.Rgba});
       if (!bytes.isEmpty()) return bytes;
       // One that cannot be encoded fails here, with the house encoder's message.
       TBitmap bitmap;
-      bitmap.SetImage(Shown(picture, pictures.front()));
+      if (!pixels.isNull()) bitmap.SetImage(Shown(picture, pixels));
       return bitmap.Encode(file.Path);
     }
     case TFileKind::Ico:
@@ -681,7 +681,9 @@ void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
       const auto encode = [this, &file, pictures, path, drawn] {
         if (!drawn) *pictures = Pictures(file);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        return Encoded(file, *pictures);
+        // What is shown once written is kept until then; otherwise the pictures go with the
+        // encoding.
+        return Encoded(file, OnPicture ? *pictures : std::move(*pictures));
       };
       const auto written = [this, &file, pictures, path] {
         if (OnFileWritten) OnFileWritten(path);

@@ -160,7 +160,7 @@ class TTargetExporter {
   std::vector<QImage> Pictures(const TPlannedFile& file);
   QImage Shown(const TIconPicture& picture, const QImage& made) const;
   qint64 PixelsMade(const TIconPicture& picture) const;
-  QByteArray Encoded(const TPlannedFile& file, const std::vector<QImage>& pictures) const;
+  QByteArray Encoded(const TPlannedFile& file, std::vector<QImage> pictures) const;
 
   TObject* FSource = nullptr;
   TIconLayers FLayers;

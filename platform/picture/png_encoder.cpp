@@ -550,9 +550,8 @@ QByteArray EncodePng(std::vector<TPngBand> bands, const TPngOptions& options) {
   const bool drawing = kind.Unfiltered && options.Level == 0;
   const bool pieced = !runs.empty() || (drawing && !small);
   if (pieced) {
-    TZlibWriter writer = drawing
-                             ? TZlibWriter(TZlibWriter::TDrawing{lineBytes})
-                             : TZlibWriter(std::min(level, 9));
+    TZlibWriter writer =
+        drawing ? TZlibWriter(TZlibWriter::TDrawing{lineBytes}) : TZlibWriter(std::min(level, 9));
     size_t at = 0;
     for (const TRun& run : runs) {
       writer.Write(&filtered[at], run.End - at);
@@ -569,9 +568,9 @@ QByteArray EncodePng(std::vector<TPngBand> bands, const TPngOptions& options) {
   auto* p = reinterpret_cast<uint8_t*>(png.data());
   std::memcpy(p, head.data(), head.size());
   uint8_t* chunk = p + head.size();
-  const size_t size = !pieced ? libdeflate_zlib_compress(compressor.get(), filtered.get(),
-                                                              kept, chunk + 8, bound)
-                                   : pieces.size();
+  const size_t size =
+      !pieced ? libdeflate_zlib_compress(compressor.get(), filtered.get(), kept, chunk + 8, bound)
+              : pieces.size();
   if (size == 0) return {};
   if (pieced) std::memcpy(chunk + 8, pieces.data(), size);
   const auto put32 = [](uint8_t* at, uint32_t v) {

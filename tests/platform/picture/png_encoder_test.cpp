@@ -150,6 +150,38 @@ TEST(PngEncoderTest, DrawingsAreLeftUnfilteredAndPhotosFiltered) {
   }
 }
 
+// A large drawing at the encoder's own choice is deflated by the search for drawings, which
+// must stay as small as libdeflate's level 5 (what large drawings were written with) and read
+// back as the picture, flat bands or none.
+TEST(PngEncoderTest, LargeDrawingsAreAsSmallAsLevelFive) {
+  QImage drawing(640, 480, QImage::Format_ARGB32_Premultiplied);
+  drawing.fill(Qt::transparent);
+  {
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(20, 20, 40), 3.5));
+    painter.setBrush(QColor(30, 120, 220));
+    painter.drawRoundedRect(QRectF(20.5, 10.5, 600, 460), 90, 90);
+    painter.setBrush(QColor(250, 200, 40, 200));
+    for (int i = 0; i < 6; ++i)
+      painter.drawEllipse(QRectF(60.3 + 85 * i, 100.7 + 30 * i, 120, 140));
+    painter.setPen(QPen(QColor(255, 255, 255, 160), 9, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 12; ++i)
+      painter.drawLine(QPointF(50 + 45 * i, 420), QPointF(80 + 40 * i, 350));
+  }
+  QImage banded(640, 2400, QImage::Format_ARGB32_Premultiplied);
+  banded.fill(QColor(242, 242, 247));
+  QPainter(&banded).drawImage(0, 960, drawing);
+  for (const QImage& image : {drawing, banded}) {
+    SCOPED_TRACE(image.height());
+    const QByteArray own = EncodePng(image);
+    EXPECT_LE(own.size(), EncodePng(image, {5}).size() * 21 / 20);
+    EXPECT_EQ(QImage::fromData(own, "png").convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              image.convertToFormat(QImage::Format_ARGB32)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+}
+
 // A picture of one colour but for the test pattern's rows in the given ranges: the rows
 // between them repeat the one above, as the bands of a launch picture above and below its logo.
 QImage Banded(int w, int h, QRgb colour, std::vector<std::pair<int, int>> patternRows = {}) {
@@ -280,8 +312,8 @@ TEST(PngEncoderTest, BandsEncodeAsThePictureTheyMake) {
       {"runs too short to be runs", logo(opaque, 2, 3)},
       {"a logo's last row repeated", {{LogoBand(300, 90, translucent), 200}}},
       {"a photo's rows repeated", {{Pattern(300, 40), 100}, {Pattern(300, 40), 300}}},
-      {"rows of another format", {{Row(300, opaque, QImage::Format_RGB32), 300},
-                                  {LogoBand(300, 90, opaque), 300}}},
+      {"rows of another format",
+       {{Row(300, opaque, QImage::Format_RGB32), 300}, {LogoBand(300, 90, opaque), 300}}},
   };
   for (const auto& c : kCases) {
     const QImage whole = Stacked(c.bands);

@@ -84,8 +84,9 @@ TEST(ZlibWriterTest, RunsOfRepeatedRowsInflateToTheRowsWithTheirChecksum) {
                    << c.name << ", level " << level << (drawing ? ", drawing" : ""));
       // A drawing's rows as long as the first piece's, whose copies of the row above it finds.
       TZlibWriter writer =
-          drawing ? TZlibWriter(TZlibWriter::TDrawing{c.pieces.empty() ? 1 : c.pieces[0].Row.size()})
-                  : TZlibWriter(level);
+          drawing
+              ? TZlibWriter(TZlibWriter::TDrawing{c.pieces.empty() ? 1 : c.pieces[0].Row.size()})
+              : TZlibWriter(level);
       TBytes expected;
       for (const TPiece& piece : c.pieces) {
         if (piece.Copies == 0)
