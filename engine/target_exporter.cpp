@@ -453,13 +453,12 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       image = Overlay(BackgroundLayer(n), ForegroundSource(), kMaskableSafe);
       break;
     case TIconLook::Dark:
-      // The glyph where the launcher's icon has it, on nothing.
-      image = FLayers.Dark ? FittedArt(FLayers.Dark, n)
-                           : Overlay(Blank(n), ForegroundSource(), kLegacySafe);
+      // The glyph where the launcher's icon has it, on nothing: the legacy icon's art, drawn
+      // once for the dark and the tinted icon.
+      image = FLayers.Dark ? FittedArt(FLayers.Dark, n) : Art({n, TIconLook::Legacy, {}});
       break;
     case TIconLook::Tinted:
-      image = Grey(FLayers.Tinted ? FittedArt(FLayers.Tinted, n)
-                                  : Overlay(Blank(n), ForegroundSource(), kLegacySafe));
+      image = Grey(FLayers.Tinted ? FittedArt(FLayers.Tinted, n) : Art({n, TIconLook::Legacy, {}}));
       break;
     case TIconLook::Tile: {
       const QImage tile = Picture(*Base(picture));
