@@ -182,6 +182,55 @@ TEST(PngEncoderTest, LargeDrawingsAreAsSmallAsLevelFive) {
   }
 }
 
+// Drawings of every shape the search for drawings meets (flat fills, soft edges, clear and
+// translucent areas, patches of noise, rows repeated into runs, rows wider than a copy's reach)
+// read back as themselves, made at random from fixed seeds.
+TEST(PngEncoderTest, RandomDrawingsReadBackAsThemselves) {
+  for (quint32 seed = 1; seed <= 24; ++seed) {
+    quint32 state = seed * 2654435761u;
+    const auto next = [&](quint32 below) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % below;
+    };
+    const int width = seed % 8 == 0 ? 8200 + int(next(200)) : 300 + int(next(500));
+    const int height = seed % 8 == 0 ? 40 : 220 + int(next(300));
+    const auto colour = [&] {
+      return QColor(int(next(256)), int(next(256)), int(next(256)),
+                    next(3) == 0 ? int(next(256)) : 255);
+    };
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(next(4) == 0 ? QColor(Qt::transparent) : colour());
+    {
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      for (int shape = int(next(12)); shape > 0; --shape) {
+        painter.setBrush(colour());
+        const QRectF box(next(width) - 20.3, next(height) - 20.7, next(400) + 1.5, next(300) + 1.5);
+        next(2) ? painter.drawEllipse(box) : painter.drawRoundedRect(box, 12, 12);
+      }
+    }
+    if (next(2)) {  // a patch of noise
+      const int x0 = int(next(width)), y0 = int(next(height));
+      for (int y = y0; y < std::min(height, y0 + 40); ++y)
+        for (int x = x0; x < std::min(width, x0 + 60); ++x)
+          image.setPixel(
+              x, y,
+              qPremultiply(qRgba(int(next(256)), int(next(256)), int(next(256)), int(next(256)))));
+    }
+    for (int run = int(next(3)); run > 0; --run) {  // a row repeated into a run
+      const int from = int(next(height)), copies = int(next(200));
+      for (int y = from + 1; y < std::min(height, from + 1 + copies); ++y)
+        std::copy_n(image.constScanLine(from), image.bytesPerLine(), image.scanLine(y));
+    }
+    SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << width << " x " << height);
+    EXPECT_EQ(QImage::fromData(EncodePng(image), "png")
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              image.convertToFormat(QImage::Format_ARGB32)
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  }
+}
+
 // A picture of one colour but for the test pattern's rows in the given ranges: the rows
 // between them repeat the one above, as the bands of a launch picture above and below its logo.
 QImage Banded(int w, int h, QRgb colour, std::vector<std::pair<int, int>> patternRows = {}) {
