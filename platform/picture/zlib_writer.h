@@ -8,10 +8,11 @@ struct z_stream_s;
 struct TDeflateSymbol;
 
 // A zlib stream written piece by piece, for pictures with bands of identical rows (a flat
-// colour above and below a logo, the clear margins of an icon). Bytes that differ go through
-// zlib's deflate, continued from piece to piece; a run of copies of the row just written goes
-// straight into the stream as back-references to the row above, a few bits per copy, without
-// being deflated or even read again: 2000 flat rows of a launch picture cost one row's work.
+// colour above and below a logo, the clear margins of an icon) and for drawings. Bytes that
+// differ are deflated, continued from piece to piece: by zlib, or for a drawing by the search
+// of its own below; a run of copies of the row just written goes straight into the stream as
+// back-references to the row above, a few bits per copy, without being deflated or even read
+// again: 2000 flat rows of a launch picture cost one row's work.
 class TZlibWriter {
  public:
   // zlib's effort, 1 (fastest) to 9 (smallest).
@@ -19,7 +20,8 @@ class TZlibWriter {
   // A drawing's rows of `LineBytes` bytes each (flat fills, antialiased edges): deflated here
   // rather than by zlib, each byte's copy sought only where a drawing's repeats lie (the pixel
   // or byte before, the row above, the last place the same three bytes were seen), the first
-  // that reaches far enough taken. As small as zlib's level 5, several times faster.
+  // that reaches far enough taken: smaller than zlib's or libdeflate's level 5 on drawings,
+  // several times faster.
   struct TDrawing {
     size_t LineBytes;
   };
