@@ -80,7 +80,13 @@ case "${1:-}" in
       log=build-fuzz/fuzz-$target.log
       mkdir -p build-fuzz
       echo "Fuzzing $target for a minute"
-      if ! tests/fuzz/run.sh "$target" 60 >"$log" 2>&1; then
+      # LeakSanitizer's own tracer can crash in its leak check at exit, after every input ran
+      # clean ("LeakSanitizer has encountered a fatal error", the empty input as the crash):
+      # no finding, so such a run is made again, once.
+      if ! tests/fuzz/run.sh "$target" 60 >"$log" 2>&1 &&
+        ! { grep -q '^Done ' "$log" && grep -q 'LeakSanitizer has encountered a fatal error' "$log" &&
+          echo "Fuzzing $target again: the leak checker failed at exit" &&
+          tests/fuzz/run.sh "$target" 60 >"$log" 2>&1; }; then
         tail -n 80 "$log"
         echo "fuzz target $target failed; its input is in build-fuzz/fuzz-artifacts/$target/" >&2
         exit 1
