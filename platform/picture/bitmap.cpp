@@ -239,12 +239,12 @@ void TBitmap::WriteFile(const QString& fileName, const QByteArray& bytes) {
   }
   if (exists && S_ISDIR(existing.st_mode)) createFailed(EISDIR);
   if (exists && ::access(target.constData(), W_OK) != 0) createFailed(errno);
-  static std::atomic<unsigned> written{0};
+  static std::atomic<unsigned> names{0};  // temporary names taken by this process
   QByteArray temporary;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary = target + ".vantelo-" + QByteArray::number(qint64(::getpid())) + '-' +
-                QByteArray::number(written++);
+                QByteArray::number(names++);
     fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

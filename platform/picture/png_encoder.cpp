@@ -464,9 +464,6 @@ QByteArray EncodePng(std::vector<TPngBand> bands, const TPngOptions& options) {
                     : kind.Noisy      ? kNoisyLevel
                                       : kLevel;
   const TPngFilter filter = kind.Unfiltered ? TPngFilter::None : options.Filter;
-  const std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor(
-      libdeflate_alloc_compressor(level));
-  if (!compressor) return {};
 
   // The filtered picture: each row is its filter type followed by the filtered bytes. Every
   // byte is written below, so none is zeroed first; the rows a run leaves out are filtered into
@@ -561,6 +558,12 @@ QByteArray EncodePng(std::vector<TPngBand> bands, const TPngOptions& options) {
     writer.Write(&filtered[at], kept - at);
     pieces = writer.Finish();
     if (pieces.empty()) return {};
+  }
+  // Otherwise libdeflate, at the level chosen above.
+  std::unique_ptr<libdeflate_compressor, TCompressorDeleter> compressor;
+  if (!pieced) {
+    compressor.reset(libdeflate_alloc_compressor(level));
+    if (!compressor) return {};
   }
   const size_t bound =
       !pieced ? libdeflate_zlib_compress_bound(compressor.get(), kept) : pieces.size();

@@ -48,22 +48,23 @@ constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 template <size_t N>
-int SymbolOf(const uint16_t (&base)[N], size_t value) {
+constexpr int SymbolOf(const uint16_t (&base)[N], size_t value) {
   return int(std::upper_bound(base, base + N, value) - base) - 1;
 }
 
 // The symbols of every length and distance, looked up rather than searched for: distances up
-// to 256 one by one, those beyond by their 128s (each of their symbols spans whole 128s).
+// to 256 one by one, those beyond by their 128s (each of their symbols spans whole 128s). Made
+// by the compiler.
 struct TSymbolTables {
   uint8_t Length[kMaxCopy + 1] = {};
   uint8_t Distance[512] = {};
-  TSymbolTables() {
+  constexpr TSymbolTables() {
     for (size_t l = kMinCopy; l <= kMaxCopy; ++l) Length[l] = uint8_t(SymbolOf(kLengthBase, l));
-    for (size_t d = 1; d <= kWindow; ++d)
+    for (size_t d = 1; d <= kWindow; d += d <= 256 ? 1 : 128)
       Distance[d <= 256 ? d - 1 : 256 + ((d - 1) >> 7)] = uint8_t(SymbolOf(kDistanceBase, d));
   }
 };
-const TSymbolTables kSymbols;
+constexpr TSymbolTables kSymbols;
 
 int LengthSymbol(size_t length) {
   return kSymbols.Length[length];
@@ -327,8 +328,6 @@ void PutBlock(TBitWriter& bits, const std::vector<TSymbol>& row, size_t copies) 
   litLenCode.Put(bits, kEndOfBlock);
 }
 
-}  // namespace
-
 // How far the bytes at a and b are the same, up to `most`: eight at a time.
 size_t SameBytes(const uint8_t* a, const uint8_t* b, size_t most) {
   size_t k = 0;
@@ -342,21 +341,29 @@ size_t SameBytes(const uint8_t* a, const uint8_t* b, size_t most) {
   return k;
 }
 
-TZlibWriter::TZlibWriter(int level) : FStream(new z_stream{}) {
-  level = std::clamp(level, 1, 9);
-  // The header: a 32 KiB window, the effort named, and the check that makes it a multiple of 31.
-  FOut = {0x78, level <= 1   ? uint8_t(0x01)
+// A stream's header: a 32 KiB window, the effort named, and the check that makes it a multiple
+// of 31.
+std::vector<uint8_t> StreamHeader(int level) {
+  return {0x78, level <= 1   ? uint8_t(0x01)
                 : level <= 5 ? uint8_t(0x5E)
                 : level == 6 ? uint8_t(0x9C)
                              : uint8_t(0xDA)};
+}
+
+}  // namespace
+
+TZlibWriter::TZlibWriter(int level) : FStream(new z_stream{}) {
+  level = std::clamp(level, 1, 9);
+  FOut = StreamHeader(level);
   // Raw deflate: the header and checksum are written here, the runs being added beside zlib.
   FFailed = deflateInit2(FStream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK;
 }
 
 TZlibWriter::TZlibWriter(TDrawing rows)
-    : FOut{0x78, 0x5E}, FLineBytes(rows.LineBytes), FSeen(size_t(1) << kHashBits, 0) {
+    : FOut(StreamHeader(kDrawingLevel)),
+      FLineBytes(rows.LineBytes),
+      FSeen(size_t(1) << kHashBits, 0) {
   FSymbols.reserve(kBlockSymbols);
-  static_assert(kDrawingLevel > 1 && kDrawingLevel <= 5, "the header's effort is 0x5E's");
 }
 
 TZlibWriter::~TZlibWriter() {
