@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include "platform/core/exception.h"
+#include "platform/core/file_writer.h"
 #include "platform/picture/bitmap.h"
 
 std::unique_ptr<QCoreApplication> StartQt(int& argc, char** argv, bool gui) {
@@ -51,5 +52,5 @@ void WriteSheet(std::optional<TPreviewSheet>& sheet, const QString& fileName) {
   // itself once it is filtered, before the file is compressed.
   sheet.reset();
   malloc_trim(0);
-  TBitmap::WriteFile(fileName, picture.EncodeAndEmpty(fileName));
+  WriteWholeFile(fileName, picture.EncodeAndEmpty(fileName));
 }
