@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 
+#include "engine/export_targets.h"
 #include "platform/core/exception.h"
 #include "platform/core/file_writer.h"
 #include "platform/picture/bitmap.h"
@@ -53,4 +54,16 @@ void WriteSheet(std::optional<TPreviewSheet>& sheet, const QString& fileName) {
   sheet.reset();
   malloc_trim(0);
   WriteWholeFile(fileName, picture.EncodeAndEmpty(fileName));
+}
+
+void ShowOnSheet(std::optional<TPreviewSheet>& sheet, TWriteEvents& events) {
+  if (!sheet) return;
+  events.OnSetBegins = [&sheet](const TPlannedSet& set) {
+    sheet->AddSection(set.Name, set.Name == TargetName(TExportTarget::Splash)
+                                    ? TPreviewSheet::ReducedSide
+                                    : 0);
+  };
+  events.OnPicture = [&sheet](const QString& label, const QImage& picture) {
+    sheet->Add(label, picture);
+  };
 }

@@ -4,6 +4,8 @@
 # output and standard error (the output folder's path aside), and the exit status.
 #   tests/compare/same_output.sh OLD_BINARY NEW_BINARY [WORK_DIR]
 # Prints one line per run that differs and ends with "same" or "DIFFERENT" (status 1).
+# One difference is meant: `build` now says why a source did not load, on the line after the
+# failure, as the export commands do; that line is set aside before comparing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -67,7 +69,7 @@ runs+=("ios sample.png --background #336699 --padding 10 --trim"
   "icons sample.png --sizes 64_64,30_20"
   "everything drawing.txt --preview PREVIEW"
   "build layered.json" "build layered.json --preview PREVIEW" "build plain.json"
-  "build broken.json")
+  "build broken.json" "ios missing.png" "everything sample.png --quiet")
 
 different=0
 n=0
@@ -100,16 +102,20 @@ for run in "${runs[@]}"; do
     echo "$status" >"$work/$side/$n.status"
     sed -i "s|$dir|DIR|g" "$work/$side/$n.out" "$work/$side/$n.err"
   done
+  if [ "${words[0]}" = build ]; then
+    grep -v '^vantelo-export: the icon\.[a-z.]* is refused' "$work/new/$n.err" >"$work/new/$n.err.kept" || true
+    mv "$work/new/$n.err.kept" "$work/new/$n.err"
+  fi
   for what in out err status; do
     if ! cmp -s "$work/old/$n.$what" "$work/new/$n.$what"; then
       echo "differs ($what): $run"
-      diff "$work/old/$n.$what" "$work/new/$n.$what" | head -5
+      diff "$work/old/$n.$what" "$work/new/$n.$what" | head -5 || true
       different=1
     fi
   done
   if ! diff -r --no-dereference "$work/old/$n" "$work/new/$n" >/dev/null; then
     echo "differs (files): $run"
-    diff -rq "$work/old/$n" "$work/new/$n" | head -5
+    diff -rq "$work/old/$n" "$work/new/$n" | head -5 || true
     different=1
   fi
 done
