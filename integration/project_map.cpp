@@ -314,6 +314,7 @@ void TMapper::ReadInfoPlist(TXcodePart& part) const {
   QXmlStreamReader xml(*bytes);
   int depth = 0;
   QString lastKey;
+  bool inLaunchScreen = false;
   while (!xml.atEnd()) {
     xml.readNext();
     if (xml.isStartElement()) {
@@ -325,8 +326,20 @@ void TMapper::ReadInfoPlist(TXcodePart& part) const {
       } else if (depth == 3 && xml.name() == u"string" && lastKey == u"UILaunchStoryboardName") {
         part.LaunchStoryboardName = xml.readElementText().trimmed();
         --depth;
+      } else if (depth == 3 && xml.name() == u"dict" && lastKey == u"UILaunchScreen") {
+        part.HasLaunchScreenKey = true;
+        inLaunchScreen = true;
+        lastKey.clear();
+      } else if (depth == 4 && inLaunchScreen && xml.name() == u"key") {
+        lastKey = xml.readElementText();
+        --depth;
+      } else if (depth == 4 && inLaunchScreen && xml.name() == u"string" &&
+                 lastKey == u"UIImageName") {
+        part.LaunchScreenImage = xml.readElementText().trimmed();
+        --depth;
       }
     } else if (xml.isEndElement()) {
+      if (depth == 3) inLaunchScreen = false;
       --depth;
     }
   }

@@ -66,6 +66,10 @@ struct TXcodePart {
   QString InfoPlist;             // INFOPLIST_FILE, resolved; empty when not found
   QString LaunchStoryboardName;  // UILaunchStoryboardName from Info.plist, "LaunchScreen"
   QString LaunchStoryboard;      // the storyboard file of that name, when found
+  // Info.plist's UILaunchScreen dictionary, the launch screen without a storyboard: whether it
+  // is there, and the image set its UIImageName names (empty when it names none).
+  bool HasLaunchScreenKey = false;
+  QString LaunchScreenImage;
   QString Problem;               // as TAndroidPart::Problem, for the project or its plist
 };
 

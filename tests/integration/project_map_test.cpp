@@ -164,4 +164,27 @@ TEST(ProjectMap, NamesFilesThatDoNotParse) {
   EXPECT_EQ(map.Problems()[1], "ios/A/Info.plist is a binary property list");
 }
 
+// A launch screen without a storyboard: Info.plist's UILaunchScreen and the image it names,
+// read from the top-level dictionary only.
+TEST(ProjectMap, ReadsTheLaunchScreenKey) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("A.xcodeproj/project.pbxproj"), "{ INFOPLIST_FILE = A/Info.plist; }");
+  WriteFile(dir.filePath("A/Info.plist"),
+            "<plist><dict><key>Nested</key><dict><key>UIImageName</key><string>No</string>"
+            "</dict><key>UILaunchScreen</key><dict><key>UIColorName</key><string>Back</string>"
+            "<key>UIImageName</key><string>Logo</string></dict></dict></plist>\n");
+  const TProjectMap map = MapProject(dir.path());
+  ASSERT_TRUE(map.Ios);
+  EXPECT_TRUE(map.Ios->HasLaunchScreenKey);
+  EXPECT_EQ(map.Ios->LaunchScreenImage, "Logo");
+  EXPECT_TRUE(map.Ios->LaunchStoryboardName.isEmpty());
+
+  WriteFile(dir.filePath("A/Info.plist"),
+            "<plist><dict><key>UILaunchStoryboardName</key><string>Launch</string></dict>"
+            "</plist>\n");
+  const TProjectMap storyboard = MapProject(dir.path());
+  EXPECT_FALSE(storyboard.Ios->HasLaunchScreenKey);
+  EXPECT_EQ(storyboard.Ios->LaunchStoryboardName, "Launch");
+}
+
 }  // namespace
