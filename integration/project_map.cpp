@@ -264,7 +264,13 @@ std::optional<TXcodePart> TMapper::FindXcode(const QString& dir, bool mac) const
   if (!part.InfoPlist.isEmpty()) ReadInfoPlist(part);
   if (!part.LaunchStoryboardName.isEmpty()) {
     const QString file = part.LaunchStoryboardName + QStringLiteral(".storyboard");
-    for (const QString& candidate : {Join(part.Dir, file), Join(part.Dir, "Base.lproj/" + file)})
+    // Beside the catalog, or beside Info.plist where the two are apart.
+    QStringList dirs = {part.Dir};
+    if (!part.InfoPlist.isEmpty()) dirs << Rel(QFileInfo(Abs(part.InfoPlist)).absolutePath());
+    QStringList candidates;
+    for (const QString& dir : dirs)
+      candidates << Join(dir, file) << Join(dir, "Base.lproj/" + file);
+    for (const QString& candidate : candidates)
       if (IsFile(candidate)) {
         part.LaunchStoryboard = candidate;
         break;

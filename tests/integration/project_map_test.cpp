@@ -185,6 +185,10 @@ TEST(ProjectMap, ReadsTheLaunchScreenKey) {
   const TProjectMap storyboard = MapProject(dir.path());
   EXPECT_FALSE(storyboard.Ios->HasLaunchScreenKey);
   EXPECT_EQ(storyboard.Ios->LaunchStoryboardName, "Launch");
+  // Found beside Info.plist when the catalog is elsewhere.
+  WriteFile(dir.filePath("Assets.xcassets/AppIcon.appiconset/Contents.json"), "{}");
+  WriteFile(dir.filePath("A/Launch.storyboard"), "<document/>");
+  EXPECT_EQ(MapProject(dir.path()).Ios->LaunchStoryboard, "A/Launch.storyboard");
 }
 
 }  // namespace
