@@ -459,4 +459,18 @@ TEST(ProjectCheckOutput, LinesSummaryAndJson) {
                                               {"rule", "rule-two"}}));
 }
 
+// The read-me's table names each rule with its platform and severity, once.
+TEST(ProjectCheckRules, ListedInTheReadme) {
+  QFile readme(QStringLiteral(VANTELO_README));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(readme.readAll());
+  std::set<QString> names;
+  for (const TCheckRule& rule : CheckRules()) {
+    EXPECT_TRUE(names.insert(rule.Name).second) << rule.Name.toStdString();
+    const QString row = QStringLiteral("| `%1` | %2 | %3 |")
+                            .arg(rule.Name, rule.Platform, SeverityName(rule.Severity));
+    EXPECT_EQ(text.count(row), 1) << row.toStdString();
+  }
+}
+
 }  // namespace
