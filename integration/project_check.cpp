@@ -1174,7 +1174,7 @@ void PicturesDecode(TCheckRun& run, const TCheckRule& rule) {
   std::vector<TPictureFile*> pending;
   std::vector<std::pair<TPictureFile*, TPictureFile*>> copies;
   for (auto& [path, picture] : run.Pictures()) {
-    if (!picture.Exists || picture.Decodes) continue;
+    if (!picture.Exists || !picture.Png || picture.Decodes) continue;
     const auto same = std::find_if(pending.begin(), pending.end(), [&](const TPictureFile* p) {
       return p->Bytes.size() == picture.Bytes.size() && p->Bytes == picture.Bytes;
     });
@@ -1193,7 +1193,9 @@ void PicturesDecode(TCheckRun& run, const TCheckRule& rule) {
   other.get();
   for (const auto& [copy, original] : copies) copy->Decodes = original->Decodes;
   for (auto& [path, picture] : run.Pictures()) {
-    if (!picture.Exists || picture.Decodes.value_or(true)) continue;
+    // Other kinds (an SVG or WebP icon) are their own format's business.
+    const bool png = picture.Png || path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    if (!picture.Exists || !png || (picture.Png && picture.Decodes.value_or(true))) continue;
     if (picture.Bytes.isEmpty() && QFileInfo(run.Abs(path)).size() > MaxPictureBytes)
       run.Report(rule, path, QStringLiteral("the picture is larger than 64 MiB"));
     else if (!picture.Png)

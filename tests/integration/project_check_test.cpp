@@ -364,6 +364,15 @@ TEST_F(ProjectCheck, EachRuleFindsItsFault) {
                Icns({"icp4", "ic11", "icp5", "ic12", "ic07", "ic13", "ic08", "ic14", "ic09"}));
        },
        "512@2x"},
+      // A WebP icon is not this rule's business; a .png that is none is.
+      {"picture-decodes", "icons/icon-192.png",
+       [&](const QDir& d) {
+         Write(d.filePath("manifest.webmanifest"),
+               WebManifest(kSoundIcons + ",{\"src\": \"icons/extra.webp\", \"sizes\": \"64x64\"}"));
+         Write(d.filePath("icons/extra.webp"), "RIFF\0\0\0\0WEBP");
+         Write(d.filePath("icons/icon-192.png"), "GIF89a");
+       },
+       "not a PNG file"},
       {"picture-decodes", iconSet + "icon-120.png",
        [&](const QDir& d) {
          QFile file(d.filePath(iconSet + "icon-120.png"));
