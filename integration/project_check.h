@@ -29,6 +29,8 @@ struct TCheckRule {
   TCheckSeverity Severity;
   QString Checks;  // what it checks, one line for the table
   QString Source;  // the public source it follows
+  // Looks at the run's project (its map, and the files the run reads once for every rule) and
+  // reports each fault it finds there under this rule.
   void (*Test)(TCheckRun& run, const TCheckRule& rule);
 };
 
