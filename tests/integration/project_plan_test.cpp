@@ -200,6 +200,7 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
         "    <application android:label=\"A\">\n    </application>\n</manifest>\n");
   write("app/src/main/res/values/colors.xml",
         "<resources>\n  <color name=\"ic_launcher_background\">");
+  write("app/src/main/res/mipmap-hdpi/ic_launcher.webp", "RIFF");
   write("ios/A.xcodeproj/project.pbxproj", "{}");
   write("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json", "{\"images\": [}");
   const TProjectMap map = MapProject(dir.path());
@@ -210,12 +211,16 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
                   ->Diff.contains("+    <application android:label=\"A\" "
                                   "android:icon=\"@mipmap/ic_launcher\">\n"));
   EXPECT_EQ(plan.Notes,
-            QStringList({"app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
+            QStringList({"app/src/main/res/mipmap-hdpi/ic_launcher.png is left as it is: the "
+                         "project has this picture as ic_launcher.webp",
+                         "app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
                          "not closed",
                          "ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json is left alone: "
                          "line 1: a value expected"}));
   EXPECT_FALSE(plan.Step("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json"));
   EXPECT_FALSE(plan.Step("app/src/main/res/values/ic_launcher_background.xml"));
+  EXPECT_FALSE(plan.Step("app/src/main/res/mipmap-hdpi/ic_launcher.png"));
+  EXPECT_TRUE(plan.Step("app/src/main/res/mipmap-xhdpi/ic_launcher.png"));
 }
 
 }  // namespace
