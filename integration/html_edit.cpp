@@ -1,5 +1,7 @@
 #include "integration/html_edit.h"
 
+#include <QRegularExpression>
+
 #include "integration/text_bytes.h"
 
 namespace {
@@ -122,4 +124,28 @@ void THtmlEdit::RemoveBlock() {
   }
   FText.remove(begin, end - begin);
   Scan();
+}
+
+QByteArrayList THtmlEdit::OwnIconLinks() const {
+  static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression rel(
+      QStringLiteral("\\brel\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  QByteArrayList links;
+  const QString head = QString::fromUtf8(FText.mid(FHeadEnd, FHeadClose - FHeadEnd));
+  for (auto it = link.globalMatch(head); it.hasNext();) {
+    const auto match = it.next();
+    const qsizetype at = FHeadEnd + head.left(match.capturedStart()).toUtf8().size();
+    if (FBlockBegin >= 0 && at >= FBlockBegin && at < FBlockEnd) continue;
+    // A tag inside a comment is none.
+    const qsizetype open = FText.lastIndexOf("<!--", at);
+    if (open >= FHeadEnd && FText.indexOf("-->", open) > at) continue;
+    const auto words = rel.match(match.captured(0));
+    const QStringList names =
+        (words.captured(1) + words.captured(2) + words.captured(3)).toLower().split(u' ');
+    if (names.contains(u"icon") || names.contains(u"apple-touch-icon"))
+      links << match.captured(0).toUtf8();
+  }
+  return links;
 }

@@ -417,6 +417,10 @@ void TPlanner::PlanWeb(const TWebPart& part) {
     THtmlEdit html(Current(part.IndexHtml).value_or(QByteArray()));
     html.SetBlock(tags);
     FEdited[part.IndexHtml] = html.Text();
+    for (const QByteArray& own : html.OwnIconLinks())
+      Note(QStringLiteral("%1 keeps a link of its own that browsers may prefer to Vantelo's "
+                          "icons: %2")
+               .arg(part.IndexHtml, QString::fromUtf8(own)));
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(part.IndexHtml, e);
   }

@@ -157,6 +157,11 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       web.contains("    <!-- vantelo -->\r\n    <link rel=\"icon\" href=\"/favicon.ico\" "
                    "sizes=\"any\">\r\n"))
       << web.toStdString();
+  EXPECT_EQ(
+      plans.at("web-app").Plan.Notes,
+      QStringList("index.html keeps a link of its own that browsers may prefer to Vantelo's "
+                  "icons: <link rel=\"icon\" type=\"image/svg+xml\" href=\"/favicon.svg\" />"));
+  EXPECT_TRUE(plans.at("capacitor").Plan.Notes.isEmpty());
   const QByteArray manifest = plans.at("web-app").Plan.Step("public/site.webmanifest")->Bytes;
   EXPECT_TRUE(manifest.contains(
       "\t\t{ \"src\": \"/logo-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\" },\n"
@@ -178,7 +183,6 @@ TEST(ProjectPlan, ASecondPlanKeepsEverything) {
     SCOPED_TRACE(name);
     const TPlanned first = PlanProject(name);
     EXPECT_TRUE(first.Plan.Changes());
-    EXPECT_TRUE(first.Plan.Notes.isEmpty()) << first.Plan.Text().toStdString();
     const TProjectPlan second =
         PlanIcons(first.Map, Produced(), TAppliedFiles(first.Map.Root, first.Plan));
     EXPECT_FALSE(second.Changes()) << second.Text().toStdString();
