@@ -26,6 +26,7 @@ THtmlEdit::THtmlEdit(QByteArray text) : FText(std::move(text)) {
 
 void THtmlEdit::Scan() {
   const QByteArray& t = FText;
+  const QByteArray lower = t.toLower();  // once: a page may hold many scripts
   qsizetype headOpen = -1;
   FHeadEnd = FHeadClose = 0;
   FBlockBegin = FBlockEnd = -1;
@@ -53,7 +54,7 @@ void THtmlEdit::Scan() {
     } else if (TagAt(t, i + 1, "script") || TagAt(t, i + 1, "style")) {
       // Their text is not markup: a "<head>" inside a script is no head.
       const QByteArray close = TagAt(t, i + 1, "script") ? "</script" : "</style";
-      const qsizetype end = t.toLower().indexOf(close, i);
+      const qsizetype end = lower.indexOf(close, i);
       if (end < 0) RaiseNotEditable(t, i, QStringLiteral("a script or style without its end"));
       i = end;
     } else if (headOpen < 0 && TagAt(t, i + 1, "head")) {
