@@ -1,5 +1,7 @@
 #include "integration/html_edit.h"
 
+#include <QRegularExpression>
+
 #include "integration/text_bytes.h"
 
 namespace {
@@ -24,6 +26,7 @@ THtmlEdit::THtmlEdit(QByteArray text) : FText(std::move(text)) {
 
 void THtmlEdit::Scan() {
   const QByteArray& t = FText;
+  const QByteArray lower = t.toLower();  // once: a page may hold many scripts
   qsizetype headOpen = -1;
   FHeadEnd = FHeadClose = 0;
   FBlockBegin = FBlockEnd = -1;
@@ -51,7 +54,7 @@ void THtmlEdit::Scan() {
     } else if (TagAt(t, i + 1, "script") || TagAt(t, i + 1, "style")) {
       // Their text is not markup: a "<head>" inside a script is no head.
       const QByteArray close = TagAt(t, i + 1, "script") ? "</script" : "</style";
-      const qsizetype end = t.toLower().indexOf(close, i);
+      const qsizetype end = lower.indexOf(close, i);
       if (end < 0) RaiseNotEditable(t, i, QStringLiteral("a script or style without its end"));
       i = end;
     } else if (headOpen < 0 && TagAt(t, i + 1, "head")) {
@@ -122,4 +125,28 @@ void THtmlEdit::RemoveBlock() {
   }
   FText.remove(begin, end - begin);
   Scan();
+}
+
+QByteArrayList THtmlEdit::OwnIconLinks() const {
+  static const QRegularExpression link(QStringLiteral("<link\\b[^>]*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression rel(
+      QStringLiteral("\\brel\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+      QRegularExpression::CaseInsensitiveOption);
+  QByteArrayList links;
+  const QString head = QString::fromUtf8(FText.mid(FHeadEnd, FHeadClose - FHeadEnd));
+  for (auto it = link.globalMatch(head); it.hasNext();) {
+    const auto match = it.next();
+    const qsizetype at = FHeadEnd + head.left(match.capturedStart()).toUtf8().size();
+    if (FBlockBegin >= 0 && at >= FBlockBegin && at < FBlockEnd) continue;
+    // A tag inside a comment is none.
+    const qsizetype open = FText.lastIndexOf("<!--", at);
+    if (open >= FHeadEnd && FText.indexOf("-->", open) > at) continue;
+    const auto words = rel.match(match.captured(0));
+    const QStringList names =
+        (words.captured(1) + words.captured(2) + words.captured(3)).toLower().split(u' ');
+    if (names.contains(u"icon") || names.contains(u"apple-touch-icon"))
+      links << match.captured(0).toUtf8();
+  }
+  return links;
 }

@@ -22,6 +22,9 @@ class THtmlEdit {
   void SetBlock(const QByteArrayList& tags);
   // Removes the block with its lines; nothing when there is none.
   void RemoveBlock();
+  // The page's own <link> tags in <head>, outside the block, whose rel names an icon ("icon",
+  // "shortcut icon", "apple-touch-icon"): a browser may prefer them to the block's.
+  QByteArrayList OwnIconLinks() const;
 
  private:
   void Scan();

@@ -75,6 +75,20 @@ class TPlanner {
   void Copy(const QString& from, const QString& to) {
     if (const QByteArray* bytes = Produced(from)) Put(to, *bytes);
   }
+  // An Android resource file: a resource of that name in another file of the folder (a .webp
+  // launcher icon) would make it defined twice, which the build refuses; that one is left as
+  // it is, and said.
+  void CopyResource(const QString& from, const QString& to) {
+    if (!Produced(from)) return;
+    const QString base = QFileInfo(to).completeBaseName();
+    for (const QString& name : FFiles.List(DirOf(to)))
+      if (name != QFileInfo(to).fileName() && QFileInfo(name).completeBaseName() == base) {
+        Note(QStringLiteral("%1 is left as it is: the project has this picture as %2")
+                 .arg(to, name));
+        return;
+      }
+    Copy(from, to);
+  }
 
   // A text file of the project as the edits so far leave it; nothing when it is missing.
   std::optional<QByteArray> Current(const QString& path) const {
@@ -137,15 +151,17 @@ void TPlanner::PlanAndroid(const TAndroidPart& part) {
   for (const char* density : Densities) {
     const QString d = QString::fromLatin1(density);
     const QString source = from + QStringLiteral("mipmap-") + d + u'/';
-    Copy(source + QStringLiteral("ic_launcher.png"),
-         Join(part.Res, icon.Type + u'-' + d + u'/' + icon.Name + QStringLiteral(".png")));
+    CopyResource(source + QStringLiteral("ic_launcher.png"),
+                 Join(part.Res, icon.Type + u'-' + d + u'/' + icon.Name + QStringLiteral(".png")));
     if (!round.IsEmpty())
-      Copy(source + QStringLiteral("ic_launcher_round.png"),
-           Join(part.Res, round.Type + u'-' + d + u'/' + round.Name + QStringLiteral(".png")));
+      CopyResource(
+          source + QStringLiteral("ic_launcher_round.png"),
+          Join(part.Res, round.Type + u'-' + d + u'/' + round.Name + QStringLiteral(".png")));
     for (const char* layer : Layers)
-      Copy(source + QStringLiteral("ic_launcher_%1.png").arg(QLatin1String(layer)),
-           Join(part.Res,
-                QStringLiteral("mipmap-%1/%2_%3.png").arg(d, icon.Name, QLatin1String(layer))));
+      CopyResource(
+          source + QStringLiteral("ic_launcher_%1.png").arg(QLatin1String(layer)),
+          Join(part.Res,
+               QStringLiteral("mipmap-%1/%2_%3.png").arg(d, icon.Name, QLatin1String(layer))));
   }
 
   // The layers are named after the icon, and the round icon shows the same layers.
@@ -401,6 +417,10 @@ void TPlanner::PlanWeb(const TWebPart& part) {
     THtmlEdit html(Current(part.IndexHtml).value_or(QByteArray()));
     html.SetBlock(tags);
     FEdited[part.IndexHtml] = html.Text();
+    for (const QByteArray& own : html.OwnIconLinks())
+      Note(QStringLiteral("%1 keeps a link of its own that browsers may prefer to Vantelo's "
+                          "icons: %2")
+               .arg(part.IndexHtml, QString::fromUtf8(own)));
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(part.IndexHtml, e);
   }

@@ -58,6 +58,16 @@ TEST(HtmlEdit, KeepsOneBlockInTheHead) {
   EXPECT_EQ(html.Block(), std::nullopt);
 }
 
+TEST(HtmlEdit, FindsThePagesOwnIconLinks) {
+  const THtmlEdit html(
+      "<head>\n<link rel=\"stylesheet\" href=\"a.css\">\n<LINK REL='Shortcut Icon' href=a.ico>\n"
+      "<!-- <link rel=\"icon\" href=\"old.png\"> -->\n<link href=\"t.png\" rel=apple-touch-icon>\n"
+      "<!-- vantelo -->\n<link rel=\"icon\" href=\"favicon.ico\">\n<!-- /vantelo -->\n</head>\n"
+      "<body><link rel=\"icon\" href=\"b.png\"></body>");
+  EXPECT_EQ(html.OwnIconLinks(), QByteArrayList({"<LINK REL='Shortcut Icon' href=a.ico>",
+                                                 "<link href=\"t.png\" rel=apple-touch-icon>"}));
+}
+
 TEST(HtmlEdit, RefusesAPageItCannotPlaceTheBlockIn) {
   ExpectRefusals<THtmlEdit>({
       {"<html><body></body></html>", "line 1: no <head>"},

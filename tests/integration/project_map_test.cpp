@@ -120,6 +120,23 @@ TEST(ProjectMap, OverridesNameTheParts) {
   }
 }
 
+// A Capacitor config in JSON names its platforms' folders.
+TEST(ProjectMap, FollowsTheCapacitorConfig) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("capacitor.config.json"),
+            "{\"android\": {\"path\": \"native/droid\"}, \"ios\": {\"path\": \"native/apple\"}}");
+  WriteFile(dir.filePath("native/droid/app/build.gradle"),
+            "apply plugin: 'com.android.application'\n");
+  WriteFile(dir.filePath("native/droid/app/src/main/AndroidManifest.xml"), "<manifest/>\n");
+  WriteFile(dir.filePath("native/apple/App/App.xcodeproj/project.pbxproj"), "{}");
+  WriteFile(dir.filePath("native/apple/App/App/Assets.xcassets/Contents.json"), "{}");
+  WriteFile(dir.filePath("android/app/build.gradle"), "");  // not the one the config names
+  WriteFile(dir.filePath("android/app/src/main/AndroidManifest.xml"), "<manifest/>\n");
+  EXPECT_EQ(MapProject(dir.path()).Describe(),
+            "Capacitor project: native/droid/app (Android), native/apple/App/App (iOS, icon set "
+            "AppIcon)");
+}
+
 TEST(ProjectMap, RefusesWhatIsNoAppProject) {
   QTemporaryDir dir;
   WriteFile(dir.filePath("notes.txt"), "hello\n");

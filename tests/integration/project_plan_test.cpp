@@ -157,6 +157,11 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       web.contains("    <!-- vantelo -->\r\n    <link rel=\"icon\" href=\"/favicon.ico\" "
                    "sizes=\"any\">\r\n"))
       << web.toStdString();
+  EXPECT_EQ(
+      plans.at("web-app").Plan.Notes,
+      QStringList("index.html keeps a link of its own that browsers may prefer to Vantelo's "
+                  "icons: <link rel=\"icon\" type=\"image/svg+xml\" href=\"/favicon.svg\" />"));
+  EXPECT_TRUE(plans.at("capacitor").Plan.Notes.isEmpty());
   const QByteArray manifest = plans.at("web-app").Plan.Step("public/site.webmanifest")->Bytes;
   EXPECT_TRUE(manifest.contains(
       "\t\t{ \"src\": \"/logo-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\" },\n"
@@ -178,7 +183,6 @@ TEST(ProjectPlan, ASecondPlanKeepsEverything) {
     SCOPED_TRACE(name);
     const TPlanned first = PlanProject(name);
     EXPECT_TRUE(first.Plan.Changes());
-    EXPECT_TRUE(first.Plan.Notes.isEmpty()) << first.Plan.Text().toStdString();
     const TProjectPlan second =
         PlanIcons(first.Map, Produced(), TAppliedFiles(first.Map.Root, first.Plan));
     EXPECT_FALSE(second.Changes()) << second.Text().toStdString();
@@ -200,6 +204,7 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
         "    <application android:label=\"A\">\n    </application>\n</manifest>\n");
   write("app/src/main/res/values/colors.xml",
         "<resources>\n  <color name=\"ic_launcher_background\">");
+  write("app/src/main/res/mipmap-hdpi/ic_launcher.webp", "RIFF");
   write("ios/A.xcodeproj/project.pbxproj", "{}");
   write("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json", "{\"images\": [}");
   const TProjectMap map = MapProject(dir.path());
@@ -210,12 +215,16 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
                   ->Diff.contains("+    <application android:label=\"A\" "
                                   "android:icon=\"@mipmap/ic_launcher\">\n"));
   EXPECT_EQ(plan.Notes,
-            QStringList({"app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
+            QStringList({"app/src/main/res/mipmap-hdpi/ic_launcher.png is left as it is: the "
+                         "project has this picture as ic_launcher.webp",
+                         "app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
                          "not closed",
                          "ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json is left alone: "
                          "line 1: a value expected"}));
   EXPECT_FALSE(plan.Step("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json"));
   EXPECT_FALSE(plan.Step("app/src/main/res/values/ic_launcher_background.xml"));
+  EXPECT_FALSE(plan.Step("app/src/main/res/mipmap-hdpi/ic_launcher.png"));
+  EXPECT_TRUE(plan.Step("app/src/main/res/mipmap-xhdpi/ic_launcher.png"));
 }
 
 }  // namespace
