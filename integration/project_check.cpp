@@ -674,6 +674,14 @@ const std::pair<TPlatformView, TMaskShape> LauncherMasks[] = {
     {TPlatformView::AndroidTeardrop, TMaskShape::Teardrop},
 };
 
+// A picture at the side the mask report measures at, so that a file and the Platforms page
+// give the same figure for the same art; smaller pictures as they are.
+QImage Measured(const QImage& picture) {
+  if (picture.isNull() || std::max(picture.width(), picture.height()) <= MaskCutSide)
+    return picture;
+  return picture.scaled(MaskCutSide, MaskCutSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 // A square in the middle of a picture, `share` of its side.
 QRectF Middle(const QSize& size, double share) {
   const double w = size.width() * share, h = size.height() * share;
@@ -682,7 +690,7 @@ QRectF Middle(const QSize& size, double share) {
 
 // An adaptive foreground layer's ink against its safe zone and each launcher's mask.
 void CheckForeground(TCheckRun& run, const TCheckRule& rule, const QString& path) {
-  const QImage& art = run.Pixels(path);
+  const QImage art = Measured(run.Pixels(path));
   if (art.isNull()) return;
   const double outside =
       InkCut(art, TMaskShape::Circle,
@@ -790,7 +798,7 @@ void AndroidSplashIcon(TCheckRun& run, const TCheckRule& rule) {
   }
   const QString path = run.LargestBitmap(ref);
   if (path.isEmpty()) return;  // a vector drawable: not drawn here
-  const QImage& art = run.Pixels(path);
+  const QImage art = Measured(run.Pixels(path));
   if (art.isNull()) return;
   const double cut =
       InkCut(art, TMaskShape::Circle,
@@ -916,7 +924,7 @@ void WebInstallSizes(TCheckRun& run, const TCheckRule& rule) {
 void WebMaskableZone(TCheckRun& run, const TCheckRule& rule) {
   for (const TManifestIcon& icon : ManifestIconList(run)) {
     if (!icon.Purposes.contains(u"maskable") || !run.IsFile(icon.Path)) continue;
-    const QImage& art = run.Pixels(icon.Path);
+    const QImage art = Measured(run.Pixels(icon.Path));
     if (art.isNull()) continue;
     // A maskable icon is full bleed: its ink is what differs from the corner's colour.
     QImage ink(art.size(), QImage::Format_ARGB32_Premultiplied);
