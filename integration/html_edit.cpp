@@ -135,9 +135,11 @@ QByteArrayList THtmlEdit::OwnIconLinks() const {
       QRegularExpression::CaseInsensitiveOption);
   QByteArrayList links;
   const QString head = QString::fromUtf8(FText.mid(FHeadEnd, FHeadClose - FHeadEnd));
+  qsizetype at = FHeadEnd, counted = 0;  // the byte, and the character of head, reached
   for (auto it = link.globalMatch(head); it.hasNext();) {
     const auto match = it.next();
-    const qsizetype at = FHeadEnd + head.left(match.capturedStart()).toUtf8().size();
+    at += head.mid(counted, match.capturedStart() - counted).toUtf8().size();
+    counted = match.capturedStart();
     if (FBlockBegin >= 0 && at >= FBlockBegin && at < FBlockEnd) continue;
     // A tag inside a comment is none.
     const qsizetype open = FText.lastIndexOf("<!--", at);

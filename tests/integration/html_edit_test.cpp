@@ -60,7 +60,8 @@ TEST(HtmlEdit, KeepsOneBlockInTheHead) {
 
 TEST(HtmlEdit, FindsThePagesOwnIconLinks) {
   const THtmlEdit html(
-      "<head>\n<link rel=\"stylesheet\" href=\"a.css\">\n<LINK REL='Shortcut Icon' href=a.ico>\n"
+      "<head>\n<title>Caf\xC3\xA9 \xE2\x98\x95</title>\n<link rel=\"stylesheet\" "
+      "href=\"a.css\">\n<LINK REL='Shortcut Icon' href=a.ico>\n"
       "<!-- <link rel=\"icon\" href=\"old.png\"> -->\n<link href=\"t.png\" rel=apple-touch-icon>\n"
       "<!-- vantelo -->\n<link rel=\"icon\" href=\"favicon.ico\">\n<!-- /vantelo -->\n</head>\n"
       "<body><link rel=\"icon\" href=\"b.png\"></body>");
