@@ -103,7 +103,10 @@ class TPlanner {
   void PlanAndroid(const TAndroidPart& part);
   void PlanIos(const TXcodePart& part);
   void PlanWeb(const TWebPart& part);
-  bool PlanAndroidColor(const TAndroidPart& part, const QString& name, const QByteArray& produced);
+  bool PlanAndroidColor(const TAndroidPart& part, const QString& name, const QByteArray& produced,
+                        const QString& folder = QStringLiteral("values"));
+  void PlanAndroidSplash(const TAndroidPart& part);
+  void PlanAndroidLaunchPictures(const TAndroidPart& part, const TXmlEdit& xml, int style);
 
   const TProjectMap& FMap;
   const TProjectFiles& FFiles;
@@ -188,12 +191,13 @@ void TPlanner::PlanAndroid(const TAndroidPart& part) {
     PlanAndroidColor(part, icon.Name + QStringLiteral("_background"), renamed(*color));
   Copy(QStringLiteral("android/ic_launcher-playstore.png"),
        Join(part.SourceSet, icon.Name + QStringLiteral("-playstore.png")));
+  PlanAndroidSplash(part);
 }
 
 // The background colour is set where the project defines that name already (a resource
 // defined twice fails the build), else in a values file of its own.
 bool TPlanner::PlanAndroidColor(const TAndroidPart& part, const QString& name,
-                                const QByteArray& produced) {
+                                const QByteArray& produced, const QString& folder) {
   const QString path = QStringLiteral("color[@name='%1']").arg(name);
   QString value;
   try {
@@ -204,7 +208,7 @@ bool TPlanner::PlanAndroidColor(const TAndroidPart& part, const QString& name,
   } catch (const EFileNotEditable&) {
     return false;
   }
-  const QString values = Join(part.Res, QStringLiteral("values"));
+  const QString values = Join(part.Res, folder);
   const QString own = Join(values, name + QStringLiteral(".xml"));
   QStringList files = FFiles.List(values);
   files.sort();
@@ -239,6 +243,161 @@ bool TPlanner::PlanAndroidColor(const TAndroidPart& part, const QString& name,
   }
   Put(own, produced);
   return true;
+}
+
+// The size a PNG's header gives; nothing for what is no PNG.
+std::optional<QSize> PngSize(const QByteArray& bytes) {
+  if (bytes.size() < 24 || !bytes.startsWith("\x89PNG\r\n\x1a\n") || bytes.mid(12, 4) != "IHDR")
+    return std::nullopt;
+  const auto word = [&](int at) {
+    return int((uchar(bytes[at]) << 24) | (uchar(bytes[at + 1]) << 16) |
+               (uchar(bytes[at + 2]) << 8) | uchar(bytes[at + 3]));
+  };
+  return QSize(word(16), word(20));
+}
+
+QByteArray ColorXml(const QString& name, const QString& value) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n    <color name=\"" +
+         EscapeXmlAttribute(name) + "\">" + EscapeXmlText(value) + "</color>\n</resources>\n";
+}
+
+// The launch screen: the pictures the launcher's theme shows already, at the sizes the project
+// keeps them, and the Android 12 splash icon and colour on that theme. The night look comes
+// from the same names in -night folders, so the theme is set once.
+void TPlanner::PlanAndroidSplash(const TAndroidPart& part) {
+  const QString from = QStringLiteral("android/res/");
+  const QByteArray* colors = Produced(from + QStringLiteral("values/splash_colors.xml"));
+  if (!colors) return;
+  const QString theme = part.LauncherTheme.isEmpty() ? part.ApplicationTheme : part.LauncherTheme;
+  if (theme.isEmpty()) {
+    Note(QStringLiteral("%1 gives the launcher no theme; the Android launch screen is left alone")
+             .arg(part.Manifest));
+    return;
+  }
+  const QString stylePath = QStringLiteral("resources/style[@name='%1']").arg(theme);
+  // The theme's file among the values files.
+  const QString values = Join(part.Res, QStringLiteral("values"));
+  QString themeFile;
+  QStringList files = FFiles.List(values);
+  files.sort();
+  for (const QString& file : files) {
+    if (!file.endsWith(QStringLiteral(".xml"))) continue;
+    const auto text = Current(Join(values, file));
+    if (!text || !text->contains(("\"" + theme + "\"").toUtf8())) continue;
+    try {
+      if (TXmlEdit(*text).Find(stylePath) >= 0) {
+        themeFile = Join(values, file);
+        break;
+      }
+    } catch (const EFileNotEditable& e) {
+      NoteNotEditable(Join(values, file), e);
+      return;
+    }
+  }
+  if (themeFile.isEmpty()) {
+    Note(QStringLiteral("%1 defines no style %2; the Android launch screen is left alone")
+             .arg(values, theme));
+    return;
+  }
+
+  QString light, dark;
+  try {
+    TXmlEdit ours(*colors);
+    light = ours.Content(ours.Find(QStringLiteral("resources/color[@name='splash_background']")));
+    dark =
+        ours.Content(ours.Find(QStringLiteral("resources/color[@name='splash_background_dark']")));
+  } catch (const std::exception&) {
+    return;
+  }
+  const QString color = QStringLiteral("splash_background");
+  if (!PlanAndroidColor(part, color, ColorXml(color, light))) return;
+  PlanAndroidColor(part, color, ColorXml(color, dark), QStringLiteral("values-night"));
+  for (const char* density : Densities) {
+    const QString d = QString::fromLatin1(density);
+    const QString icon = from + QStringLiteral("drawable-%1/splash_icon").arg(d);
+    CopyResource(icon + QStringLiteral(".png"),
+                 Join(part.Res, QStringLiteral("drawable-%1/splash_icon.png").arg(d)));
+    CopyResource(icon + QStringLiteral("_dark.png"),
+                 Join(part.Res, QStringLiteral("drawable-night-%1/splash_icon.png").arg(d)));
+  }
+
+  try {
+    TXmlEdit base(*Current(themeFile));
+    const int style = base.Find(stylePath);
+    PlanAndroidLaunchPictures(part, base, style);
+    const QString parent = base.Attribute(style, QStringLiteral("parent")).value_or(QString());
+    const bool library = parent.section(u'/', -1) == u"Theme.SplashScreen" ||
+                         parent.section(u'/', -1).startsWith(QStringLiteral("Theme.SplashScreen."));
+    const QString background = QStringLiteral("@color/") + color;
+    const QString icon = QStringLiteral("@drawable/splash_icon");
+    auto set = [&](TXmlEdit& xml, const QString& item, const QString& value) {
+      xml.SetContent(xml.Ensure(stylePath + QStringLiteral("/item[@name='%1']").arg(item)), value);
+    };
+    if (library) {
+      // The splash library's theme takes its own attributes, on every version.
+      set(base, QStringLiteral("windowSplashScreenBackground"), background);
+      set(base, QStringLiteral("windowSplashScreenAnimatedIcon"), icon);
+      if (base.Find(stylePath + QStringLiteral("/item[@name='postSplashScreenTheme']")) < 0) {
+        if (!part.ApplicationTheme.isEmpty() && part.ApplicationTheme != theme)
+          set(base, QStringLiteral("postSplashScreenTheme"),
+              QStringLiteral("@style/") + part.ApplicationTheme);
+        else
+          Note(QStringLiteral("%1: %2 names no theme for after the launch screen; "
+                              "postSplashScreenTheme is for the project to set")
+                   .arg(themeFile, theme));
+      }
+      FEdited[themeFile] = base.Text();
+      return;
+    }
+    // Android 12's own items: in the theme's values-v31 definition where the project has one,
+    // else in a file of ours holding the theme as the project defines it, items and all.
+    const QString v31 = Join(part.Res, QStringLiteral("values-v31"));
+    QString target = Join(v31, QStringLiteral("splash_theme.xml"));
+    QStringList versioned = FFiles.List(v31);
+    versioned.sort();
+    for (const QString& file : versioned) {
+      const auto text = Current(Join(v31, file));
+      if (file.endsWith(QStringLiteral(".xml")) && text && TXmlEdit(*text).Find(stylePath) >= 0) {
+        target = Join(v31, file);
+        break;
+      }
+    }
+    const TXmlElement& element = base.Element(style);
+    const QByteArray copy = base.Text().mid(element.Begin, element.End - element.Begin);
+    TXmlEdit xml(
+        Current(target).value_or("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n    " +
+                                 copy + "\n</resources>\n"));
+    if (xml.Find(stylePath) < 0) xml.AppendChild(xml.Root(), copy);
+    set(xml, QStringLiteral("android:windowSplashScreenBackground"), background);
+    set(xml, QStringLiteral("android:windowSplashScreenAnimatedIcon"), icon);
+    FEdited[target] = xml.Text();
+  } catch (const EFileNotEditable& e) {
+    NoteNotEditable(themeFile, e);
+  }
+}
+
+// The pictures the theme's items name (a Capacitor project's @drawable/splash), in each
+// drawable folder that holds one, at its size; the -night folders get the dark look.
+void TPlanner::PlanAndroidLaunchPictures(const TAndroidPart& part, const TXmlEdit& xml, int style) {
+  const QString prefix = QStringLiteral("@drawable/");
+  QStringList folders = FFiles.List(part.Res);
+  folders.sort();
+  for (int item : xml.Element(style).Children) {
+    const QString value = xml.Content(item).trimmed();
+    if (!value.startsWith(prefix) || value == u"@drawable/splash_icon") continue;
+    const QString name = value.mid(prefix.size()) + QStringLiteral(".png");
+    for (const QString& folder : folders) {
+      if (folder != u"drawable" && !folder.startsWith(QStringLiteral("drawable-"))) continue;
+      const QString path = Join(part.Res, folder + u'/' + name);
+      const auto bytes = FFiles.Read(path);
+      const auto size = bytes ? PngSize(*bytes) : std::nullopt;
+      if (!size) continue;
+      TPlanStep step{TPlanAction::Replace, path, {}, {}};
+      step.Picture = *size;
+      step.Dark = folder.split(u'-').contains(QStringLiteral("night"));
+      FSteps[path] = step;
+    }
+  }
 }
 
 // --- iOS -------------------------------------------------------------------------------------
@@ -459,7 +618,13 @@ QString TProjectPlan::Text() const {
                        : step.Action == TPlanAction::Replace ? "replace"
                        : step.Action == TPlanAction::Edit    ? "edit   "
                                                              : "keep   ";
-    out += QString::fromLatin1(word) + u' ' + step.Path + u'\n';
+    out += QString::fromLatin1(word) + u' ' + step.Path;
+    if (step.Picture.isValid())
+      out += QStringLiteral(" (a %1x%2 launch picture%3)")
+                 .arg(step.Picture.width())
+                 .arg(step.Picture.height())
+                 .arg(step.Dark ? QStringLiteral(", dark") : QString());
+    out += u'\n';
   }
   for (const QString& note : Notes) out += note + u'\n';
   for (const TPlanStep& step : Steps)

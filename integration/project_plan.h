@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,8 +17,9 @@
 // every density's folder, the adaptive icon beside them, the background colour edited where
 // the project defines it already, else in a values file of its own), every entry of the iOS
 // icon set (the names the set gives, or ours where it gives none, and the dark and tinted
-// appearances beside the single-size icon), and the web app's icons, its manifest's entries
-// and the page's block of links.
+// appearances beside the single-size icon), the web app's icons, its manifest's entries and
+// the page's block of links, and the Android launch screen: the pictures the launcher's theme
+// shows already, and the Android 12 splash icon and colour set on that theme.
 
 // A file the export made, by its path in the export's folder ("android/res/mipmap-hdpi/
 // ic_launcher.png", "ios/AppIcon.appiconset/AppIcon-1024.png", "web/manifest-icons.json").
@@ -59,6 +61,11 @@ struct TPlanStep {
   QString Path;      // the map's path
   QByteArray Bytes;  // what the file holds after the apply
   QByteArray Diff;   // Edit: the unified diff of the change
+  // A launch picture the project keeps at a size of its own (a Capacitor project's splash.png
+  // in each drawable-port-* and drawable-land-* folder): the apply draws it at this size, the
+  // launch logo centred on the launch colour, in the dark look where Dark; Bytes stay empty.
+  QSize Picture;
+  bool Dark = false;
 };
 
 struct TProjectPlan {

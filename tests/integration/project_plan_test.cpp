@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <map>
 
@@ -20,10 +25,15 @@ std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30)
   TTargetOptions options;
   options.Background = background;
   options.IosDark = options.IosTinted = true;
+  options.SplashBackground = QColor(0xf0, 0xe0, 0xd0);
+  options.SplashDarkBackground = QColor(0x01, 0x02, 0x03);
+  options.SplashDarkPicture = true;
   std::vector<TProducedFile> produced;
-  for (TExportTarget target : {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web})
+  for (TExportTarget target :
+       {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web, TExportTarget::Splash})
     for (const TPlannedFile& file : PlanTarget(target, options)) {
-      const QString path = TargetFolder(target) + u'/' + file.Path;
+      const QString folder = TargetFolder(target);
+      const QString path = folder.isEmpty() ? file.Path : folder + u'/' + file.Path;
       produced.push_back(
           {path, file.Kind == TFileKind::Text ? file.Text : "picture " + path.toUtf8()});
     }
@@ -34,7 +44,9 @@ std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30)
 class TAppliedFiles : public TProjectFiles {
  public:
   TAppliedFiles(const QString& root, const TProjectPlan& plan) : FDisk(root) {
-    for (const TPlanStep& step : plan.Steps) FFiles[step.Path] = step.Bytes;
+    // A launch picture drawn at the size of the one it replaces reads as that one.
+    for (const TPlanStep& step : plan.Steps)
+      if (!step.Picture.isValid()) FFiles[step.Path] = step.Bytes;
   }
   std::optional<QByteArray> Read(const QString& path) const override {
     const auto it = FFiles.find(path);
@@ -54,6 +66,13 @@ class TAppliedFiles : public TProjectFiles {
   TDiskProjectFiles FDisk;
   std::map<QString, QByteArray> FFiles;
 };
+
+void WriteFile(const QTemporaryDir& dir, const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(dir.filePath(path)).absolutePath());
+  QFile file(dir.filePath(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
 
 struct TPlanned {
   TProjectMap Map;
@@ -122,6 +141,20 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       {"web-app", "public/site.webmanifest", TPlanAction::Edit},
       {"web-app", "index.html", TPlanAction::Edit},
       {"flutter", "web/favicon.ico", TPlanAction::Add},
+      // Launch screens: the Android 12 icon and colour, light and night by folder; the
+      // splash library's theme edited where the project defines it, a platform theme copied
+      // into values-v31 with the items.
+      {"capacitor", "android/app/src/main/res/drawable-xxhdpi/splash_icon.png", TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/drawable-night-mdpi/splash_icon.png",
+       TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/values/splash_background.xml", TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/values-night/splash_background.xml",
+       TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/values/styles.xml", TPlanAction::Edit},
+      {"capacitor", "android/app/src/main/res/drawable-land-xxxhdpi/splash.png",
+       TPlanAction::Replace},
+      {"react-native", "android/app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
+      {"android-native", "app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
   };
   std::map<std::string, TPlanned> plans;
   for (const auto& c : cases) {
@@ -144,6 +177,40 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
             "+    <color name=\"ic_launcher_background\">#102030</color>\n"
             " </resources>\n"
             "\\ No newline at end of file\n");
+  // The launch pictures a Capacitor theme shows, each at the size the project keeps it.
+  EXPECT_EQ(capacitor.Step("android/app/src/main/res/drawable-port-xxhdpi/splash.png")->Picture,
+            QSize(960, 1600));
+  EXPECT_EQ(capacitor.Step("android/app/src/main/res/drawable/splash.png")->Picture,
+            QSize(480, 320));
+  EXPECT_TRUE(
+      capacitor.Step("android/app/src/main/res/values/styles.xml")
+          ->Diff.contains("     <style name=\"AppTheme.NoActionBarLaunch\" "
+                          "parent=\"Theme.SplashScreen\">\n"
+                          "         <item name=\"android:background\">@drawable/splash</item>\n"
+                          "+        <item name=\"windowSplashScreenBackground\">@color/"
+                          "splash_background</item>\n"
+                          "+        <item name=\"windowSplashScreenAnimatedIcon\">@drawable/"
+                          "splash_icon</item>\n"
+                          "+        <item name=\"postSplashScreenTheme\">@style/AppTheme</item>\n"))
+      << capacitor.Text().toStdString();
+  EXPECT_TRUE(capacitor.Step("android/app/src/main/res/values-night/splash_background.xml")
+                  ->Bytes.contains("<color name=\"splash_background\">#010203</color>"));
+  // The user's own item goes with the theme into values-v31.
+  EXPECT_EQ(plans.at("react-native")
+                .Plan.Step("android/app/src/main/res/values-v31/splash_theme.xml")
+                ->Bytes.toStdString(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<resources>\n"
+            "    <style name=\"AppTheme\" parent=\"Theme.AppCompat.DayNight.NoActionBar\">\n"
+            "        <!-- Customize your theme here. -->\n"
+            "        <item name=\"android:editTextBackground\">@drawable/rn_edit_text_material"
+            "</item>\n"
+            "        <item name=\"android:windowSplashScreenBackground\">@color/"
+            "splash_background</item>\n"
+            "        <item name=\"android:windowSplashScreenAnimatedIcon\">@drawable/"
+            "splash_icon</item>\n"
+            "    </style>\n"
+            "</resources>\n");
   const QByteArray adaptive = plans.at("android-native")
                                   .Plan.Step("app/src/main/res/mipmap-anydpi-v26/launcher.xml")
                                   ->Bytes;
@@ -185,19 +252,17 @@ TEST(ProjectPlan, ASecondPlanKeepsEverything) {
     EXPECT_TRUE(first.Plan.Changes());
     const TProjectPlan second =
         PlanIcons(first.Map, Produced(), TAppliedFiles(first.Map.Root, first.Plan));
-    EXPECT_FALSE(second.Changes()) << second.Text().toStdString();
+    // Only the launch pictures the apply draws are drawn again.
+    for (const TPlanStep& step : second.Steps)
+      EXPECT_TRUE(step.Action == TPlanAction::Keep || step.Picture.isValid())
+          << second.Text().toStdString();
     EXPECT_EQ(second.Steps.size(), first.Plan.Steps.size());
   }
 }
 
 TEST(ProjectPlan, NamesWhatItLeavesAlone) {
   QTemporaryDir dir;
-  auto write = [&](const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(dir.filePath(path)).absolutePath());
-    QFile file(dir.filePath(path));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  };
+  auto write = [&](const QString& path, const QByteArray& bytes) { WriteFile(dir, path, bytes); };
   write("app/build.gradle", "apply plugin: 'com.android.application'\n");
   write("app/src/main/AndroidManifest.xml",
         "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
@@ -219,12 +284,119 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
                          "project has this picture as ic_launcher.webp",
                          "app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
                          "not closed",
+                         "app/src/main/AndroidManifest.xml gives the launcher no theme; the "
+                         "Android launch screen is left alone",
                          "ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json is left alone: "
                          "line 1: a value expected"}));
   EXPECT_FALSE(plan.Step("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json"));
   EXPECT_FALSE(plan.Step("app/src/main/res/values/ic_launcher_background.xml"));
   EXPECT_FALSE(plan.Step("app/src/main/res/mipmap-hdpi/ic_launcher.png"));
   EXPECT_TRUE(plan.Step("app/src/main/res/mipmap-xhdpi/ic_launcher.png"));
+}
+
+// What the Android build's resource tool says of the Android part as the plan leaves it: each
+// project's res/ compiled and linked with its manifest against the platform's resources. The
+// libraries' themes and attributes the templates use stand in as a values file of their own.
+TEST(ProjectPlan, TheAndroidBuildTakesThePlannedResources) {
+  const QString aapt2 = QStandardPaths::findExecutable(QStringLiteral("aapt2"));
+  QString framework = QStringLiteral("/usr/share/android-framework-res/framework-res.apk");
+  if (aapt2.isEmpty() || !QFileInfo::exists(framework))
+    GTEST_SKIP() << "aapt2 or the platform's framework-res.apk is not installed";
+  const QByteArray libraries = R"(<resources>
+    <attr name="colorPrimary" format="color" /><attr name="colorPrimaryDark" format="color" />
+    <attr name="colorAccent" format="color" /><attr name="windowActionBar" format="boolean" />
+    <attr name="windowNoTitle" format="boolean" />
+    <attr name="windowSplashScreenBackground" format="color" />
+    <attr name="windowSplashScreenAnimatedIcon" format="reference" />
+    <attr name="postSplashScreenTheme" format="reference" />
+    <color name="colorPrimary">#000000</color><color name="colorPrimaryDark">#000000</color>
+    <color name="colorAccent">#000000</color>
+    <dimen name="abc_edit_text_inset_bottom_material">0dp</dimen>
+    <dimen name="abc_edit_text_inset_horizontal_material">0dp</dimen>
+    <dimen name="abc_edit_text_inset_top_material">0dp</dimen>
+    <drawable name="abc_textfield_default_mtrl_alpha">#000000</drawable>
+    <drawable name="abc_textfield_activated_mtrl_alpha">#000000</drawable>
+    <style name="Theme.AppCompat.Light.DarkActionBar" parent="" />
+    <style name="Theme.AppCompat.DayNight.NoActionBar" parent="" />
+    <style name="Theme.SplashScreen" parent="" />
+</resources>
+)";
+  QProcess badging;
+  badging.start(aapt2, {"dump", "badging", framework});
+  badging.waitForFinished(60000);
+  const QByteArray android12 =
+      badging.readAllStandardOutput().contains("sdkVersion:'3")
+          ? QByteArray()
+          : "<resources>\n"
+            "    <attr name=\"windowSplashScreenBackground\" format=\"color\" />\n"
+            "    <attr name=\"windowSplashScreenAnimatedIcon\" format=\"reference\" />\n"
+            "</resources>\n";
+  auto png = [](QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+  };
+  for (const char* name : {"react-native", "capacitor", "android-native"}) {
+    SCOPED_TRACE(name);
+    const TPlanned planned = PlanProject(name);
+    const TAndroidPart& part = *planned.Map.Android;
+    QTemporaryDir dir;
+    auto write = [&](const QString& path, const QByteArray& bytes) { WriteFile(dir, path, bytes); };
+    const QString source = planned.Map.Absolute(part.SourceSet);
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString path = files.next();
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      write(QDir(source).relativeFilePath(path), file.readAll());
+    }
+    for (const TPlanStep& step : planned.Plan.Steps) {
+      if (!step.Path.startsWith(part.SourceSet + u'/')) continue;
+      const QString path = step.Path.mid(part.SourceSet.size() + 1);
+      // The pictures stand in as small PNGs; the launch pictures at their own sizes.
+      write(path, step.Picture.isValid()              ? png(step.Picture)
+                  : step.Bytes.startsWith("picture ") ? png(QSize(4, 4))
+                                                      : step.Bytes);
+    }
+    write(QStringLiteral("libraries/values/libraries.xml"), libraries);
+    // The Gradle build gives the package and fills the placeholders.
+    QByteArray manifest = *TDiskProjectFiles(planned.Map.Root).Read(part.Manifest);
+    manifest.replace("${applicationId}", "com.example.app")
+        .replace("${usesCleartextTraffic}", "false");
+    if (!manifest.contains("package=\""))
+      manifest.replace("<manifest ", "<manifest package=\"com.example.app\" ");
+    write(QStringLiteral("Manifest.xml"), manifest);
+
+    auto run = [&](const QStringList& arguments) {
+      QProcess process;
+      process.setWorkingDirectory(dir.path());
+      process.setProcessChannelMode(QProcess::MergedChannels);
+      process.start(aapt2, arguments);
+      process.waitForFinished(120000);
+      EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString() << "\n"
+                                       << process.readAll().toStdString();
+    };
+    run({"compile", "--dir", "res", "-o", "res.zip"});
+    run({"compile", "--dir", "libraries", "-o", "libraries.zip"});
+    QStringList link = {"link", "-I", framework, "--manifest", "Manifest.xml", "-o", "app.apk"};
+    if (!android12.isEmpty()) {
+      // The Android 12 splash attributes, for a platform package older than Android 12.
+      write(QStringLiteral("android12/values/attrs.xml"), android12);
+      write(QStringLiteral("Android12.xml"),
+            "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\" "
+            "package=\"android\" />");
+      run({"compile", "--dir", "android12", "-o", "android12.zip"});
+      run({"link", "-I", framework, "--manifest", "Android12.xml", "--package-id", "0x02",
+           "--allow-reserved-package-id", "-o", "android12.apk", "android12.zip"});
+      link << "-I"
+           << "android12.apk";
+    }
+    run(link + QStringList{"res.zip", "libraries.zip"});
+  }
 }
 
 }  // namespace
