@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "cli/build_command.h"
+#include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/export_run.h"
 #include "cli/failure_reasons.h"
@@ -43,6 +44,7 @@ const QString kUsage =
         "                      [--padding PERCENT] [--trim]\n"
         "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
         "                      [--trim]\n"
+        "       vantelo-export check [APP_DIR] [--format text|json]\n"
         "       vantelo-export --help | --version\n"
         "\n"
         "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
@@ -61,6 +63,10 @@ const QString kUsage =
         "build reads an icon project, PROJECT (default ./vantelo.json): its sets, its output "
         "folder\n"
         "and the layers the icons and launch screens are made from (the read-me lists its keys).\n"
+        "\n"
+        "check reads an app project (APP_DIR, default the current folder) and prints what the\n"
+        "stores and launchers would refuse or cut in its icons and launch screens, changing\n"
+        "nothing (vantelo-export check --help says more).\n"
         "\n"
         "Once the platform sets are written, each platform view whose mask (iOS corners, "
         "Android's\n"
@@ -283,6 +289,7 @@ class ECommandSourceError : public Exception {
 
 int RunExportCommand(int argc, char** argv) {
   if (argc > 1 && QByteArrayView(argv[1]) == "build") return RunBuildCommand(argc, argv);
+  if (argc > 1 && QByteArrayView(argv[1]) == "check") return RunCheckCommand(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args;

@@ -11,9 +11,11 @@ set(may_platform/reader "platform/core;platform/picture;platform/controls")
 set(platform_rooms "platform/core;platform/picture;platform/controls;platform/reader")
 set(may_engine "${platform_rooms}")
 set(may_vector "${platform_rooms};engine")
-set(may_cli "${platform_rooms};engine;vector")
-set(may_app "${platform_rooms};engine;vector;resources")
-set(folders platform/core platform/picture platform/controls platform/reader engine vector cli app)
+set(may_integration "${platform_rooms};engine;vector")
+set(may_cli "${platform_rooms};engine;vector;integration")
+set(may_app "${platform_rooms};engine;vector;integration;resources")
+set(folders platform/core platform/picture platform/controls platform/reader engine vector
+  integration cli app)
 
 set(faults "")
 # Where the shared pieces live: the one file writer in the core room.
