@@ -102,6 +102,8 @@ class TPlanner {
 
   void PlanAndroid(const TAndroidPart& part);
   void PlanIos(const TXcodePart& part);
+  void PlanIosLaunch(const TXcodePart& part);
+  void FillLaunchSet(const QString& set, bool fills);
   void PlanWeb(const TWebPart& part);
   bool PlanAndroidColor(const TAndroidPart& part, const QString& name, const QByteArray& produced,
                         const QString& folder = QStringLiteral("values"));
@@ -420,6 +422,7 @@ QString EntryAppearance(const QJsonObject& entry) {
 
 void TPlanner::PlanIos(const TXcodePart& part) {
   if (part.Mac) return;
+  PlanIosLaunch(part);
   const QString from = QStringLiteral("ios/AppIcon.appiconset/");
   if (part.IconSet.isEmpty()) {
     Note(QStringLiteral("%1 has no asset catalog; the iOS icon is left alone").arg(part.Project));
@@ -480,6 +483,124 @@ void TPlanner::PlanIos(const TXcodePart& part) {
                       .toUtf8());
       Put(Join(part.IconSet, ours), *picture);
     }
+    FEdited[contents] = json.Text();
+  } catch (const EFileNotEditable& e) {
+    NoteNotEditable(contents, e);
+  }
+}
+
+// The launch logo and colour go into the catalog. A storyboard that shows an image set of the
+// catalog (a Capacitor project's Splash) gets that set filled; any other is the user's to
+// change, so the plan says how, with the text to paste.
+void TPlanner::PlanIosLaunch(const TXcodePart& part) {
+  const QString from = QStringLiteral("ios/");
+  const QString color = QStringLiteral("SplashBackground.colorset/Contents.json");
+  if (!Produced(from + color) || part.AssetCatalog.isEmpty()) return;
+  Put(Join(part.AssetCatalog, color), *Produced(from + color));
+  QString shown;
+  bool fills = false;
+  if (const auto text =
+          part.LaunchStoryboard.isEmpty() ? std::nullopt : Current(part.LaunchStoryboard)) {
+    try {
+      const TXmlEdit storyboard(*text);
+      for (int id = 0; id < storyboard.ElementCount() && shown.isEmpty(); ++id) {
+        const QString image = storyboard.Attribute(id, QStringLiteral("image")).value_or(QString());
+        if (storyboard.Element(id).Name != "imageView" || image.isEmpty() ||
+            !Current(Join(part.AssetCatalog, image + QStringLiteral(".imageset/Contents.json"))))
+          continue;
+        shown = image;
+        // A view that stretches its picture to the screen needs a picture of the screen's size.
+        const QString mode =
+            storyboard.Attribute(id, QStringLiteral("contentMode")).value_or(QString());
+        fills = mode.startsWith(QStringLiteral("scale"));
+      }
+    } catch (const EFileNotEditable& e) {
+      NoteNotEditable(part.LaunchStoryboard, e);
+    }
+  }
+  if (!shown.isEmpty()) {
+    FillLaunchSet(Join(part.AssetCatalog, shown + QStringLiteral(".imageset")), fills);
+    return;
+  }
+  const QString set = QStringLiteral("Splash.imageset/");
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(from + set)) Put(Join(part.AssetCatalog, path.mid(from.size())), bytes);
+  const QByteArray* storyboard = Produced(from + QStringLiteral("LaunchScreen.storyboard"));
+  if (!storyboard) return;
+  const QString where =
+      part.LaunchStoryboard.isEmpty()
+          ? QStringLiteral("%1 has no launch storyboard; add %2.storyboard in Xcode")
+                .arg(part.Project, part.LaunchStoryboardName.isEmpty()
+                                       ? QStringLiteral("LaunchScreen")
+                                       : part.LaunchStoryboardName)
+          : QStringLiteral(
+                "%1 shows no image of the asset catalog; to show the launch logo "
+                "(Splash) on its colour (SplashBackground), replace its text")
+                .arg(part.LaunchStoryboard);
+  Note(where + QStringLiteral(" with this:\n") + QString::fromUtf8(*storyboard).trimmed());
+}
+
+// The storyboard's own image set, each entry given our picture of its scale (and the scales it
+// lacks added); where the view fills the screen, a launch picture at the size the entry's file
+// has, drawn by the apply.
+void TPlanner::FillLaunchSet(const QString& set, bool fills) {
+  const QString from = QStringLiteral("ios/Splash.imageset/");
+  const QString contents = Join(set, QStringLiteral("Contents.json"));
+  try {
+    TJsonEdit json(*Current(contents));
+    const QStringList images = {QStringLiteral("images")};
+    const int count = json.Size(images);
+    if (count < 0) RaiseNotEditable(json.Text(), 0, QStringLiteral("no \"images\" list"));
+    QStringList scales;
+    for (int k = 0; k < count; ++k) {
+      const QStringList at = {images[0], QStringLiteral("[%1]").arg(k)};
+      const QJsonObject entry = json.Value(at).value_or(QJsonValue()).toObject();
+      const QString scale = entry.value(u"scale").toString(QStringLiteral("1x"));
+      const bool dark = EntryAppearance(entry) == u"dark";
+      if (!dark) scales << scale;
+      const QString ours = QStringLiteral("Splash%1%2.png")
+                               .arg(dark ? QStringLiteral("-dark") : QString(),
+                                    scale == u"1x" ? QString() : u'@' + scale);
+      QString name = entry.value(u"filename").toString();
+      const auto before = name.isEmpty() ? std::nullopt : FFiles.Read(Join(set, name));
+      if (fills) {
+        const auto size = before ? PngSize(*before) : std::nullopt;
+        if (!size) {
+          Note(QStringLiteral("%1: entry %2 has no picture to take the size of")
+                   .arg(contents)
+                   .arg(k));
+          continue;
+        }
+        TPlanStep step{TPlanAction::Replace, Join(set, name), {}, {}};
+        step.Picture = *size;
+        step.Dark = dark;
+        FSteps[step.Path] = step;
+        continue;
+      }
+      const QByteArray* picture = Produced(from + ours);
+      if (!picture && dark)
+        picture = Produced(from + QString(ours).remove(QStringLiteral("-dark")));
+      if (!picture) continue;
+      if (name.isEmpty() || name.contains(u'/')) {
+        name = ours;
+        json.Set(at + QStringList{QStringLiteral("filename")}, QJsonValue(name));
+      }
+      Put(Join(set, name), *picture);
+    }
+    if (!fills)
+      for (const char* scale : {"1x", "2x", "3x"}) {
+        const QString s = QString::fromLatin1(scale);
+        const QString suffix = s == u"1x" ? QString() : u'@' + s;
+        const QString ours = QStringLiteral("Splash%1.png").arg(suffix);
+        if (scales.contains(s) || !Produced(from + ours)) continue;
+        // Named after the set, as its own files are.
+        const QString name = QFileInfo(set).completeBaseName() + suffix + QStringLiteral(".png");
+        json.Append(images, QStringLiteral("{\"idiom\":\"universal\",\"filename\":\"%1\","
+                                           "\"scale\":\"%2\"}")
+                                .arg(name, s)
+                                .toUtf8());
+        Put(Join(set, name), *Produced(from + ours));
+      }
     FEdited[contents] = json.Text();
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(contents, e);

@@ -155,6 +155,21 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
        TPlanAction::Replace},
       {"react-native", "android/app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
       {"android-native", "app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
+      // iOS: the image set the storyboard shows is filled; else ours beside the colour set.
+      {"capacitor", "ios/App/App/Assets.xcassets/Splash.imageset/splash-2732x2732-1.png",
+       TPlanAction::Replace},
+      {"capacitor", "ios/App/App/Assets.xcassets/SplashBackground.colorset/Contents.json",
+       TPlanAction::Add},
+      {"flutter", "ios/Runner/Assets.xcassets/LaunchImage.imageset/LaunchImage.png",
+       TPlanAction::Add},
+      {"flutter", "ios/Runner/Assets.xcassets/LaunchImage.imageset/LaunchImage@3x.png",
+       TPlanAction::Add},
+      {"flutter", "ios/Runner/Assets.xcassets/LaunchImage.imageset/Contents.json",
+       TPlanAction::Edit},
+      {"react-native", "ios/HelloWorld/Images.xcassets/Splash.imageset/Splash@2x.png",
+       TPlanAction::Add},
+      {"react-native", "ios/HelloWorld/Images.xcassets/Splash.imageset/Contents.json",
+       TPlanAction::Add},
   };
   std::map<std::string, TPlanned> plans;
   for (const auto& c : cases) {
@@ -195,6 +210,22 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       << capacitor.Text().toStdString();
   EXPECT_TRUE(capacitor.Step("android/app/src/main/res/values-night/splash_background.xml")
                   ->Bytes.contains("<color name=\"splash_background\">#010203</color>"));
+  // A storyboard that stretches its image gets pictures of the size its set holds; one that
+  // shows none stays the user's, and the note gives the text that would show ours.
+  EXPECT_EQ(
+      capacitor.Step("ios/App/App/Assets.xcassets/Splash.imageset/splash-2732x2732.png")->Picture,
+      QSize(2732, 2732));
+  EXPECT_TRUE(plans.at("flutter")
+                  .Plan.Step("ios/Runner/Assets.xcassets/LaunchImage.imageset/LaunchImage.png")
+                  ->Bytes.startsWith("picture ios/Splash.imageset/Splash.png"));
+  const QStringList reactNative = plans.at("react-native").Plan.Notes;
+  ASSERT_EQ(reactNative.size(), 1);
+  EXPECT_TRUE(reactNative[0].startsWith(
+      "ios/HelloWorld/LaunchScreen.storyboard shows no image of the asset catalog; to show the "
+      "launch logo (Splash) on its colour (SplashBackground), replace its text with this:\n"
+      "<?xml"));
+  EXPECT_TRUE(reactNative[0].contains("image=\"Splash\""));
+  EXPECT_FALSE(plans.at("react-native").Plan.Step("ios/HelloWorld/LaunchScreen.storyboard"));
   // The user's own item goes with the theme into values-v31.
   EXPECT_EQ(plans.at("react-native")
                 .Plan.Step("android/app/src/main/res/values-v31/splash_theme.xml")
@@ -279,13 +310,18 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
   EXPECT_TRUE(plan.Step("app/src/main/AndroidManifest.xml")
                   ->Diff.contains("+    <application android:label=\"A\" "
                                   "android:icon=\"@mipmap/ic_launcher\">\n"));
-  EXPECT_EQ(plan.Notes,
+  // Each note by its first line.
+  QStringList notes;
+  for (const QString& note : plan.Notes) notes << note.section(u'\n', 0, 0);
+  EXPECT_EQ(notes,
             QStringList({"app/src/main/res/mipmap-hdpi/ic_launcher.png is left as it is: the "
                          "project has this picture as ic_launcher.webp",
                          "app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
                          "not closed",
                          "app/src/main/AndroidManifest.xml gives the launcher no theme; the "
                          "Android launch screen is left alone",
+                         "ios/A.xcodeproj has no launch storyboard; add LaunchScreen.storyboard "
+                         "in Xcode with this:",
                          "ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json is left alone: "
                          "line 1: a value expected"}));
   EXPECT_FALSE(plan.Step("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json"));
