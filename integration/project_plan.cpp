@@ -44,6 +44,7 @@ class TPlanner {
     if (FMap.Android) PlanAndroid(*FMap.Android);
     if (FMap.Ios) PlanIos(*FMap.Ios);
     if (FMap.Web) PlanWeb(*FMap.Web);
+    if (FMap.Expo) PlanExpo(*FMap.Expo);
     for (const auto& [path, text] : FEdited) {
       const auto before = FFiles.Read(path);
       if (!before) {
@@ -105,6 +106,8 @@ class TPlanner {
   void PlanIosLaunch(const TXcodePart& part);
   void FillLaunchSet(const QString& set, bool fills);
   void PlanWeb(const TWebPart& part);
+  void PlanExpo(const TExpoPart& part);
+  QString ProducedColor(const QString& path, const QString& name) const;
   bool PlanAndroidColor(const TAndroidPart& part, const QString& name, const QByteArray& produced,
                         const QString& folder = QStringLiteral("values"));
   void PlanAndroidSplash(const TAndroidPart& part);
@@ -703,6 +706,130 @@ void TPlanner::PlanWeb(const TWebPart& part) {
                .arg(part.IndexHtml, QString::fromUtf8(own)));
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(part.IndexHtml, e);
+  }
+}
+
+// --- Expo ------------------------------------------------------------------------------------
+
+// A colour of a values file the export made, "#RRGGBB"; empty when there is none.
+QString TPlanner::ProducedColor(const QString& path, const QString& name) const {
+  const QByteArray* bytes = Produced(path);
+  if (!bytes) return {};
+  try {
+    const TXmlEdit xml(*bytes);
+    const int color = xml.Find(QStringLiteral("resources/color[@name='%1']").arg(name));
+    return color < 0 ? QString() : xml.Content(color).trimmed();
+  } catch (const EFileNotEditable&) {
+    return {};
+  }
+}
+
+// app.json names its pictures: each is written where it points into the project (ours in
+// assets/ where it names none), and the colours are set beside them.
+void TPlanner::PlanExpo(const TExpoPart& part) {
+  const auto text = Current(part.AppJson);
+  if (!text) return;
+  const QString android = QStringLiteral("android/res/");
+  try {
+    TJsonEdit json(*text);
+    // The config is app.json's "expo" object, or the file itself.
+    const QStringList top = json.Value({QStringLiteral("expo")}).value_or(QJsonValue()).isObject()
+                                ? QStringList{QStringLiteral("expo")}
+                                : QStringList();
+    const QString base = DirOf(part.AppJson);
+    // The pictures are planned only once app.json takes their names.
+    std::vector<std::pair<QString, QByteArray>> pictures;
+    const auto done = [&] {
+      FEdited[part.AppJson] = json.Text();
+      for (const auto& [path, bytes] : pictures) Put(path, bytes);
+    };
+    auto picture = [&](const QString& from, const QStringList& key, const QString& name) {
+      const QByteArray* bytes = Produced(from);
+      if (!bytes) return;
+      QString path = json.Value(top + key).value_or(QJsonValue()).toString();
+      if (path.startsWith(QStringLiteral("./"))) path = path.mid(2);
+      if (!path.endsWith(QStringLiteral(".png")) || path.startsWith(u'/') ||
+          path.split(u'/').contains(QStringLiteral(".."))) {
+        path = Join(part.AssetsDir.mid(base == u"." ? 0 : base.size() + 1), name);
+        json.Set(top + key, QJsonValue(QStringLiteral("./") + path));
+      }
+      pictures.emplace_back(Join(base, path), *bytes);
+    };
+    auto color = [&](const QStringList& key, const QString& value) {
+      if (!value.isEmpty()) json.Set(top + key, QJsonValue(value));
+    };
+
+    picture(QStringLiteral("ios/AppIcon.appiconset/AppIcon-1024.png"), {QStringLiteral("icon")},
+            QStringLiteral("icon.png"));
+    const QString adaptive = QStringLiteral("adaptiveIcon");
+    for (const char* layer : Layers) {
+      const QString l = QString::fromLatin1(layer);
+      picture(android + QStringLiteral("mipmap-xxxhdpi/ic_launcher_%1.png").arg(l),
+              {QStringLiteral("android"), adaptive, l + QStringLiteral("Image")},
+              QStringLiteral("android-icon-%1.png").arg(l));
+    }
+    // A background of colour alone: a picture the project had would cover it.
+    if (!Produced(android + QStringLiteral("mipmap-xxxhdpi/ic_launcher_background.png")))
+      json.Remove(top + QStringList{QStringLiteral("android"), adaptive,
+                                    QStringLiteral("backgroundImage")});
+    color({QStringLiteral("android"), adaptive, QStringLiteral("backgroundColor")},
+          ProducedColor(android + QStringLiteral("values/ic_launcher_background.xml"),
+                        QStringLiteral("ic_launcher_background")));
+
+    // ios.icon: the light, dark and tinted looks; a single picture becomes the light one.
+    const QStringList iosIcon = {QStringLiteral("ios"), QStringLiteral("icon")};
+    const QJsonValue current = json.Value(top + iosIcon).value_or(QJsonValue());
+    if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
+      Note(QStringLiteral("%1: ios.icon names %2, which is left as it is")
+               .arg(part.AppJson, current.toString()));
+    } else {
+      if (current.isString()) json.Set(top + iosIcon, "{\"light\":" + JsonText(current) + '}');
+      picture(QStringLiteral("ios/AppIcon.appiconset/AppIcon-1024.png"),
+              iosIcon + QStringList{QStringLiteral("light")}, QStringLiteral("ios-icon-light.png"));
+      for (const char* look : IosAppearances)
+        picture(
+            QStringLiteral("ios/AppIcon.appiconset/AppIcon-1024-%1.png").arg(QLatin1String(look)),
+            iosIcon + QStringList{QString::fromLatin1(look)},
+            QStringLiteral("ios-icon-%1.png").arg(QLatin1String(look)));
+    }
+
+    // The splash plugin's options: its entry in "plugins", made where it is missing.
+    const QString splashPath = android + QStringLiteral("drawable-xxxhdpi/splash_icon");
+    if (!Produced(splashPath + QStringLiteral(".png"))) return done();
+    const QString plugin = QStringLiteral("expo-splash-screen");
+    const QStringList plugins = top + QStringList{QStringLiteral("plugins")};
+    const QString colors = android + QStringLiteral("values/splash_colors.xml");
+    const QString light = ProducedColor(colors, QStringLiteral("splash_background"));
+    const QByteArray withOptions =
+        "[" + JsonText(plugin) + ",{\"backgroundColor\":" + JsonText(light) + "}]";
+    int found = -1;
+    for (int k = 0; k < std::max(0, json.Size(plugins)) && found < 0; ++k) {
+      const QStringList at = plugins + QStringList{QStringLiteral("[%1]").arg(k)};
+      const QJsonValue entry = json.Value(at).value_or(QJsonValue());
+      if (entry.toString() == plugin) json.Set(at, withOptions);
+      if (entry.toString() == plugin || entry.toArray().first().toString() == plugin) found = k;
+    }
+    if (found < 0) {
+      found = std::max(0, json.Size(plugins));
+      json.Append(plugins, withOptions);
+    }
+    const QStringList entry = plugins + QStringList{QStringLiteral("[%1]").arg(found)};
+    if (json.Size(entry) < 2) json.Append(entry, "{\"backgroundColor\":" + JsonText(light) + '}');
+    QStringList options = entry + QStringList{QStringLiteral("[1]")};
+    options = options.mid(top.size());
+    picture(splashPath + QStringLiteral(".png"), options + QStringList{QStringLiteral("image")},
+            QStringLiteral("splash-icon.png"));
+    color(options + QStringList{QStringLiteral("backgroundColor")}, light);
+    const QStringList dark = options + QStringList{QStringLiteral("dark")};
+    picture(Produced(splashPath + QStringLiteral("_dark.png"))
+                ? splashPath + QStringLiteral("_dark.png")
+                : splashPath + QStringLiteral(".png"),
+            dark + QStringList{QStringLiteral("image")}, QStringLiteral("splash-icon-dark.png"));
+    color(dark + QStringList{QStringLiteral("backgroundColor")},
+          ProducedColor(colors, QStringLiteral("splash_background_dark")));
+    done();
+  } catch (const EFileNotEditable& e) {
+    NoteNotEditable(part.AppJson, e);
   }
 }
 

@@ -169,7 +169,14 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       {"react-native", "ios/HelloWorld/Images.xcassets/Splash.imageset/Splash@2x.png",
        TPlanAction::Add},
       {"react-native", "ios/HelloWorld/Images.xcassets/Splash.imageset/Contents.json",
-       TPlanAction::Add},
+       TPlanAction::Add},  // Expo: the pictures app.json names, ours in assets/ where it names
+                           // none.
+      {"expo-blank", "assets/icon.png", TPlanAction::Replace},
+      {"expo-blank", "assets/android-icon-monochrome.png", TPlanAction::Replace},
+      {"expo-blank", "assets/ios-icon-tinted.png", TPlanAction::Add},
+      {"expo-blank", "assets/splash-icon.png", TPlanAction::Replace},
+      {"expo-blank", "assets/splash-icon-dark.png", TPlanAction::Add},
+      {"expo-blank", "app.json", TPlanAction::Edit},
   };
   std::map<std::string, TPlanned> plans;
   for (const auto& c : cases) {
@@ -226,6 +233,18 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       "<?xml"));
   EXPECT_TRUE(reactNative[0].contains("image=\"Splash\""));
   EXPECT_FALSE(plans.at("react-native").Plan.Step("ios/HelloWorld/LaunchScreen.storyboard"));
+  // app.json names our pictures and colours; the background is the colour alone.
+  const QByteArray expo = plans.at("expo-blank").Plan.Step("app.json")->Diff;
+  for (const char* line :
+       {"-        \"backgroundImage\": \"./assets/android-icon-background.png\",\n",
+        "+        \"tinted\": \"./assets/ios-icon-tinted.png\"\n",
+        "+        \"expo-splash-screen\",\n",
+        "+          \"backgroundColor\": \"#F0E0D0\",\n"
+        "+          \"image\": \"./assets/splash-icon.png\",\n"
+        "+          \"dark\": {\n"
+        "+            \"image\": \"./assets/splash-icon-dark.png\",\n"
+        "+            \"backgroundColor\": \"#010203\"\n"})
+    EXPECT_TRUE(expo.contains(line)) << line << expo.toStdString();
   // The user's own item goes with the theme into values-v31.
   EXPECT_EQ(plans.at("react-native")
                 .Plan.Step("android/app/src/main/res/values-v31/splash_theme.xml")
@@ -276,8 +295,8 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
 
 // Planning again over what the plan wrote changes nothing: every step is kept.
 TEST(ProjectPlan, ASecondPlanKeepsEverything) {
-  for (const char* name :
-       {"react-native", "capacitor", "android-native", "xcode-native", "web-app", "flutter"}) {
+  for (const char* name : {"react-native", "capacitor", "android-native", "xcode-native", "web-app",
+                           "flutter", "expo-blank"}) {
     SCOPED_TRACE(name);
     const TPlanned first = PlanProject(name);
     EXPECT_TRUE(first.Plan.Changes());
