@@ -45,6 +45,7 @@ class TPlanner {
     if (FMap.Ios) PlanIos(*FMap.Ios);
     if (FMap.Web) PlanWeb(*FMap.Web);
     if (FMap.Expo) PlanExpo(*FMap.Expo);
+    PlanDesktop();
     for (const auto& [path, text] : FEdited) {
       const auto before = FFiles.Read(path);
       if (!before) {
@@ -107,6 +108,17 @@ class TPlanner {
   void FillLaunchSet(const QString& set, bool fills);
   void PlanWeb(const TWebPart& part);
   void PlanExpo(const TExpoPart& part);
+  void PlanDesktop();
+  // Puts a catalog entry's picture under the name the entry gives, or names it ours.
+  void PutEntry(TJsonEdit& json, const QStringList& at, const QString& set, const QString& ours,
+                const QByteArray& picture);
+  void NoteNoPicture(const QString& contents, int pixels, int entry) {
+    Note(QStringLiteral("%1: no picture made for the %2 px entry %3")
+             .arg(contents)
+             .arg(pixels)
+             .arg(entry));
+  }
+  const QByteArray* DesktopPng(int pixels) const;
   QString ProducedColor(const QString& path, const QString& name) const;
   bool PlanAndroidColor(const TAndroidPart& part, const QString& name, const QByteArray& produced,
                         const QString& folder = QStringLiteral("values"));
@@ -459,18 +471,10 @@ void TPlanner::PlanIos(const TXcodePart& part) {
                                : QStringLiteral("AppIcon-1024-%1.png").arg(appearance);
       const QByteArray* picture = Produced(from + ours);
       if (!picture) {
-        Note(QStringLiteral("%1: no picture made for the %2 px entry %3")
-                 .arg(contents)
-                 .arg(pixels)
-                 .arg(k));
+        NoteNoPicture(contents, pixels, k);
         continue;
       }
-      QString name = entry.value(u"filename").toString();
-      if (name.isEmpty() || name.contains(u'/')) {
-        name = ours;
-        json.Set(at + QStringList{QStringLiteral("filename")}, QJsonValue(name));
-      }
-      Put(Join(part.IconSet, name), *picture);
+      PutEntry(json, at, part.IconSet, ours, *picture);
     }
     // The single-size icon gets its dark and tinted looks beside it.
     for (const char* look : IosAppearances) {
@@ -608,6 +612,17 @@ void TPlanner::FillLaunchSet(const QString& set, bool fills) {
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(contents, e);
   }
+}
+
+void TPlanner::PutEntry(TJsonEdit& json, const QStringList& at, const QString& set,
+                        const QString& ours, const QByteArray& picture) {
+  const QStringList key = at + QStringList{QStringLiteral("filename")};
+  QString name = json.Value(key).value_or(QJsonValue()).toString();
+  if (name.isEmpty() || name.contains(u'/')) {
+    name = ours;
+    json.Set(key, QJsonValue(name));
+  }
+  Put(Join(set, name), picture);
 }
 
 // --- Web -------------------------------------------------------------------------------------
@@ -830,6 +845,96 @@ void TPlanner::PlanExpo(const TExpoPart& part) {
     done();
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(part.AppJson, e);
+  }
+}
+
+// --- Desktop: Tauri's icons/, Flutter's Windows and macOS folders ------------------------------
+
+// The desktop export's picture of that size, whatever name it gave the icon.
+const QByteArray* TPlanner::DesktopPng(int pixels) const {
+  const QString folder = QStringLiteral("desktop/hicolor/%1x%1/apps/").arg(pixels);
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(folder) && path.endsWith(QStringLiteral(".png")) &&
+        !path.mid(folder.size()).contains(u'/'))
+      return &bytes;
+  return nullptr;
+}
+
+void TPlanner::PlanDesktop() {
+  const QByteArray* ico = nullptr;
+  const QByteArray* icns = nullptr;
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(QStringLiteral("desktop/")) && !path.mid(8).contains(u'/')) {
+      if (path.endsWith(QStringLiteral(".ico"))) ico = &bytes;
+      if (path.endsWith(QStringLiteral(".icns"))) icns = &bytes;
+    }
+  if (!ico && !icns && !DesktopPng(32)) return;
+
+  if (!FMap.WindowsResources.isEmpty() && ico)
+    Put(Join(FMap.WindowsResources, QStringLiteral("app_icon.ico")), *ico);
+
+  if (FMap.Tauri) {
+    const TTauriPart& part = *FMap.Tauri;
+    // The names the config lists, and the default set the CLI makes.
+    QStringList names;
+    for (const QString& path : part.BundleIcons)
+      if (DirOf(path) == part.IconsDir) names << path.mid(part.IconsDir.size() + 1);
+    for (const char* name :
+         {"32x32.png", "128x128.png", "128x128@2x.png", "icon.png", "icon.icns", "icon.ico"})
+      if (!names.contains(QLatin1String(name))) names << QString::fromLatin1(name);
+    QStringList missing;
+    for (const QString& name : names) {
+      const QString path = Join(part.IconsDir, name);
+      if (name.endsWith(QStringLiteral(".ico")) && ico) {
+        Put(path, *ico);
+        continue;
+      }
+      if (name.endsWith(QStringLiteral(".icns")) && icns) {
+        Put(path, *icns);
+        continue;
+      }
+      // "128x128@2x.png" is 256 pixels; "icon.png" the largest the desktop has.
+      int pixels = name == u"icon.png" ? 512 : 0;
+      const QString base = QFileInfo(name).completeBaseName();
+      const QStringList sides = base.section(u'@', 0, 0).split(u'x');
+      if (sides.size() == 2 && sides[0] == sides[1])
+        pixels = sides[0].toInt() * (base.endsWith(QStringLiteral("@2x")) ? 2 : 1);
+      if (const QByteArray* picture =
+              name.endsWith(QStringLiteral(".png")) && pixels > 0 ? DesktopPng(pixels) : nullptr)
+        Put(path, *picture);
+      else
+        missing << name;
+    }
+    // The Windows Store tiles (Square*Logo.png, StoreLogo.png) are of sizes the desktop export
+    // does not make.
+    if (!missing.isEmpty())
+      Note(QStringLiteral("%1: no picture made for %2; left as they are")
+               .arg(part.IconsDir, missing.join(QStringLiteral(", "))));
+  }
+
+  if (FMap.Mac && !FMap.Mac->IconSet.isEmpty()) {
+    const QString contents = Join(FMap.Mac->IconSet, QStringLiteral("Contents.json"));
+    const auto text = Current(contents);
+    if (!text) return;
+    try {
+      TJsonEdit json(*text);
+      const int count = json.Size({QStringLiteral("images")});
+      if (count < 0) RaiseNotEditable(*text, 0, QStringLiteral("no \"images\" list"));
+      for (int k = 0; k < count; ++k) {
+        const QStringList at = {QStringLiteral("images"), QStringLiteral("[%1]").arg(k)};
+        const int pixels = EntryPixels(json.Value(at).value_or(QJsonValue()).toObject());
+        const QByteArray* picture = DesktopPng(pixels);
+        if (!picture) {
+          NoteNoPicture(contents, pixels, k);
+          continue;
+        }
+        PutEntry(json, at, FMap.Mac->IconSet, QStringLiteral("app_icon_%1.png").arg(pixels),
+                 *picture);
+      }
+      FEdited[contents] = json.Text();
+    } catch (const EFileNotEditable& e) {
+      NoteNotEditable(contents, e);
+    }
   }
 }
 

@@ -22,7 +22,8 @@
 // shows already, and the Android 12 splash icon and colour set on that theme; the iOS launch
 // logo and colour in the asset catalog, in the image set the launch storyboard shows where it
 // shows one; and an Expo app's pictures, which app.json names, with its icon, adaptive icon,
-// iOS looks and splash options set there.
+// iOS looks and splash options set there; Tauri's icons (the names its config lists and its
+// usual set) and Flutter's Windows icon and macOS icon set, from the desktop export.
 
 // A file the export made, by its path in the export's folder ("android/res/mipmap-hdpi/
 // ic_launcher.png", "ios/AppIcon.appiconset/AppIcon-1024.png", "web/manifest-icons.json").

@@ -29,8 +29,8 @@ std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30)
   options.SplashDarkBackground = QColor(0x01, 0x02, 0x03);
   options.SplashDarkPicture = true;
   std::vector<TProducedFile> produced;
-  for (TExportTarget target :
-       {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web, TExportTarget::Splash})
+  for (TExportTarget target : {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web,
+                               TExportTarget::Splash, TExportTarget::Desktop})
     for (const TPlannedFile& file : PlanTarget(target, options)) {
       const QString folder = TargetFolder(target);
       const QString path = folder.isEmpty() ? file.Path : folder + u'/' + file.Path;
@@ -176,7 +176,16 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       {"expo-blank", "assets/ios-icon-tinted.png", TPlanAction::Add},
       {"expo-blank", "assets/splash-icon.png", TPlanAction::Replace},
       {"expo-blank", "assets/splash-icon-dark.png", TPlanAction::Add},
-      {"expo-blank", "app.json", TPlanAction::Edit},
+      {"expo-blank", "app.json", TPlanAction::Edit},  // Desktop: Tauri's listed and default icons;
+                                                      // Flutter's Windows icon and macOS set.
+      {"tauri", "src-tauri/icons/32x32.png", TPlanAction::Replace},
+      {"tauri", "src-tauri/icons/128x128@2x.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/icon.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/icon.icns", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/icon.ico", TPlanAction::Add},
+      {"flutter", "windows/runner/resources/app_icon.ico", TPlanAction::Replace},
+      {"flutter", "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_16.png",
+       TPlanAction::Add},
   };
   std::map<std::string, TPlanned> plans;
   for (const auto& c : cases) {
@@ -233,6 +242,14 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       "<?xml"));
   EXPECT_TRUE(reactNative[0].contains("image=\"Splash\""));
   EXPECT_FALSE(plans.at("react-native").Plan.Step("ios/HelloWorld/LaunchScreen.storyboard"));
+  EXPECT_TRUE(plans.at("tauri")
+                  .Plan.Step("src-tauri/icons/128x128@2x.png")
+                  ->Bytes.startsWith("picture desktop/hicolor/256x256/"));
+  // No 1024 px desktop picture is made for the set's largest entry: said, not guessed.
+  EXPECT_TRUE(plans.at("flutter").Plan.Notes.contains(
+      "macos/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json: no picture made for the "
+      "1024 px entry 1"))
+      << plans.at("flutter").Plan.Text().toStdString();
   // app.json names our pictures and colours; the background is the colour alone.
   const QByteArray expo = plans.at("expo-blank").Plan.Step("app.json")->Diff;
   for (const char* line :
