@@ -76,7 +76,7 @@ case "${1:-}" in
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure --timeout 900
-    for target in picture size component svg; do
+    for target in picture size component svg deflater; do
       log=build-fuzz/fuzz-$target.log
       mkdir -p build-fuzz
       echo "Fuzzing $target for a minute"
