@@ -69,12 +69,10 @@ case "${1:-}" in
     # One locale for every test, whatever the machine's: a list of two in the tests' own
     # ENVIRONMENT property would be split by the test discovery.
     export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-    # Both trees precompile their common headers; the resource generators, which no test
-    # runs, are built in the plain tree only.
-    configure_and_build build -DVANTELO_PCH=ON
+    configure_and_build build
     ctest --test-dir build --output-on-failure --timeout 600
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTELO_SANITIZE=ON -DVANTELO_PCH=ON \
-      -DVANTELO_TOOLS=OFF
+    # The resource generators, which no test runs, are built in the plain tree only.
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTELO_SANITIZE=ON -DVANTELO_TOOLS=OFF
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
