@@ -40,9 +40,9 @@ const QString kUsage =
         "[--quiet]\n"
         "                      [--background COLOR] [--background-source FILE] [--preview "
         "FILE.png]\n"
-        "                      [--padding PERCENT] [--trim]\n"
+        "                      [--padding PERCENT] [--trim] [--ios-sizes single|all]\n"
         "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
-        "                      [--trim]\n"
+        "                      [--trim] [--ios-sizes single|all]\n"
         "       vantelo-export --help | --version\n"
         "\n"
         "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
@@ -272,6 +272,7 @@ TTargetOptions TargetOptions(const TCommand& command) {
   if (IsSvgSource(command.Source)) options.ScalableSource = command.Source;
   options.Padding = command.Art.Padding.value_or(0);
   options.Trim = command.Art.Trim;
+  options.IosAllSizes = command.Art.IosAllSizes.value_or(false);
   return options;
 }
 

@@ -87,6 +87,8 @@ struct TTargetOptions {
   bool IosDark = false;          // the iOS icon's dark appearance
   bool IosTinted = false;        // the iOS icon's tinted appearance
   bool Monochrome = true;        // Android's themed-icon layer
+  // The iOS set in Xcode's "All Sizes" form rather than the single 1024 px size.
+  bool IosAllSizes = false;
 
   // The launch screens.
   TSplashFill SplashFill = TSplashFill::Logo;

@@ -230,6 +230,16 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
                    .arg(logoFrom);
 }
 
+void ReadIos(const TReader& r, const QJsonObject& root, TIconProject& p) {
+  const QJsonObject ios = r.Object(root, QStringLiteral("ios"), QStringLiteral("ios"));
+  r.CheckKeys(ios, QStringLiteral("ios."), {QStringLiteral("sizes")});
+  const QJsonValue sizes = ios.value(u"sizes");
+  if (sizes == QJsonValue(QStringLiteral("all")))
+    p.IosAllSizes = true;
+  else if (!sizes.isUndefined() && sizes != QJsonValue(QStringLiteral("single")))
+    r.Fail(QStringLiteral("ios.sizes"), sizes, QStringLiteral("expected \"single\" or \"all\""));
+}
+
 void ReadTargets(const TReader& r, const QJsonObject& root, TIconProject& p) {
   const QJsonValue targets = root.value(u"targets");
   std::vector<TExportTarget> wanted;
@@ -310,7 +320,7 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
   const TReader r(fileName, folder);
   r.CheckKeys(root, QString(),
               {QStringLiteral("output"), QStringLiteral("targets"), QStringLiteral("icon"),
-               QStringLiteral("splash")});
+               QStringLiteral("ios"), QStringLiteral("splash")});
 
   TIconProject p;
   p.FileName = fileName;
@@ -323,6 +333,7 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
 
   ReadTargets(r, root, p);
   ReadIcon(r, root, p);
+  ReadIos(r, root, p);
   ReadSplash(r, root, p);
   AddIconNotes(p);
   return p;
@@ -366,6 +377,8 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
   if (p.Padding > 0) icon.insert(u"padding", std::round(p.Padding * 100 * 1000) / 1000);
   if (p.Trim) icon.insert(u"trim", true);
   root.insert(u"icon", icon);
+  if (p.IosAllSizes)
+    root.insert(u"ios", QJsonObject{{QStringLiteral("sizes"), QStringLiteral("all")}});
 
   QJsonObject splash;
   put(splash, QStringLiteral("source"),
@@ -393,6 +406,7 @@ TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   options.SplashDarkBackground = p.SplashDarkBackground;
   options.Padding = p.Padding;
   options.Trim = p.Trim;
+  options.IosAllSizes = p.IosAllSizes;
   return options;
 }
 

@@ -234,6 +234,7 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
         "desktop/tile.icns", "icons/29 29.png", "launch/2048 1536.png",
         "ios/Splash.imageset/Splash@3x.png", "android/res/drawable-mdpi/splash_icon.png"},
        {"desktop/hicolor/scalable", "ios/Splash.imageset/Splash-dark.png",
+        "ios/AppIcon.appiconset/AppIcon-180.png", "ios/AppIcon.appiconset/AppIcon-180-dark.png",
         "android/res/drawable-mdpi/splash_icon_dark.png"},
        {"splash.source", "splash.background", "splash.dark.source", "splash.dark.background",
         "icon.monochrome", "icon.dark", "icon.tinted"},
@@ -274,6 +275,28 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
          EXPECT_EQ(Argb(Path("web/startup/1290x2796.png")).pixel(5, 5), qRgb(10, 132, 255));
          EXPECT_EQ(Argb(Path("web/startup/1290x2796-dark.png")).pixel(5, 5), qRgb(0, 0, 0));
          EXPECT_EQ(Argb(Path("web/startup/1290x2796.png")).pixel(645, 1398), qRgb(255, 0, 0));
+       }},
+      {"all sizes",
+       R"({"icon": {"source": "tile.png", "foreground": "logo.svg"}, "ios": {"sizes": "all"},
+           "targets": ["ios"]})",
+       {"ios/AppIcon.appiconset/AppIcon-40.png", "ios/AppIcon.appiconset/AppIcon-167-dark.png",
+        "ios/AppIcon.appiconset/AppIcon-114-tinted.png"},
+       {"ios/AppIcon.appiconset/AppIcon-20.png"},
+       {"icon.dark", "icon.tinted"},
+       [this] {
+         // Each appearance at each size and scale, as Xcode lists them.
+         const QJsonArray images =
+             QJsonDocument::fromJson(Contents(Path("ios/AppIcon.appiconset/Contents.json")))
+                 .object()[u"images"]
+                 .toArray();
+         EXPECT_EQ(images.size(), 48);
+         // --ios-sizes stands in for the file's key.
+         const TRun single = Build(
+             R"({"icon": {"source": "tile.png"}, "ios": {"sizes": "all"}, "targets": ["ios"]})",
+             {QStringLiteral("--ios-sizes=single"), QStringLiteral("--quiet")});
+         EXPECT_EQ(single.Status, 0) << single.Err.toStdString();
+         EXPECT_EQ(FilesUnder(Path("ios/AppIcon.appiconset")),
+                   QStringList({"AppIcon-1024.png", "Contents.json"}));
        }},
       {"picture background",
        R"({"icon": {"source": "tile.png", "foreground": "logo.svg", "background": "back.png"},
@@ -454,6 +477,8 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
        ": targets = \"iphone\": unknown target"},
       {R"({"icon": {"source": "tile.png"}, "targets": "ios"})",
        ": targets = \"ios\": expected a list"},
+      {R"({"icon": {"source": "tile.png"}, "ios": {"sizes": 16}})",
+       ": ios.sizes = 16: expected \"single\" or \"all\""},
       {R"({"icon": {"source": "tile.png"}, "splash": {"fill": "stretch"}})",
        ": splash.fill = \"stretch\": expected \"logo\" or \"cover\""},
       {R"({"icon": {"source": 12}})", ": icon.source = 12: expected a file name"},

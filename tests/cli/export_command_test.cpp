@@ -430,6 +430,10 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
     EXPECT_TRUE(relative.contains(QString::fromLatin1(launch))) << launch;
   EXPECT_EQ(QImage(Out() + QStringLiteral("/ios/AppIcon.appiconset/AppIcon-1024.png")).pixel(0, 0),
             qRgb(0x33, 0x66, 0x99));  // the source's transparent corner, flattened
+  // The iOS set is the single size that current Xcode makes every other size from.
+  EXPECT_EQ(relative.filter(QStringLiteral("ios/AppIcon.appiconset/")),
+            QStringList({"ios/AppIcon.appiconset/AppIcon-1024.png",
+                         "ios/AppIcon.appiconset/Contents.json"}));
   // The sheet holds every picture at 1:1, launch screens reduced to its bound, so it is at
   // least as large as their areas together.
   QImageReader::setAllocationLimit(1024);  // megabytes; the sheet is larger than Qt's default
@@ -470,6 +474,9 @@ TEST_F(ExportCommandTest, PlatformSetOptionsAreCheckedBeforeAnythingIsWritten) {
        2,
        QStringLiteral("--background")},
       {{QStringLiteral("iphone"), Picture(), Out()}, 2, QStringLiteral("iphone")},
+      {{QStringLiteral("ios"), Picture(), Out(), QStringLiteral("--ios-sizes=some")},
+       2,
+       QStringLiteral("'some'")},
       {{QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background-source"),
         missing},
        1,
