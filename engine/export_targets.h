@@ -29,8 +29,8 @@ enum class TIconLook {
                 // and transparent outside that circle
   Maskable,     // the background layer with the foreground inside the square that fits in
                 // the centred circle of 80 % of the side, the part every mask keeps
-  Dark,         // iOS dark appearance: the dark layer fitted, or the foreground as Legacy
-                // places it, on transparency (the system draws the dark backdrop)
+  Dark,         // iOS dark appearance: the dark layer fitted, or the foreground placed as the
+                // light icon places its art, on transparency (the system draws the backdrop)
   Tinted,       // iOS tinted appearance: the tinted layer fitted, or the foreground in grey,
                 // on transparency (the system tints it by its lightness)
   Tile,         // desktop icon from layers: Legacy in a centred rounded square, the rest clear

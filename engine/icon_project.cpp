@@ -284,15 +284,18 @@ void AddIconNotes(TIconProject& p) {
   if (wants(TExportTarget::Ios)) {
     if (p.Dark.isEmpty())
       p.Notes << Note(QStringLiteral("icon.dark"),
-                      layered ? QStringLiteral("iOS's dark icon is icon.foreground on transparency")
-                              : QStringLiteral("no dark iOS icon (iOS shows the default one); "
-                                               "give icon.dark or icon.foreground for one"));
+                      layered
+                          ? QStringLiteral("iOS's dark icon is icon.foreground on transparency, "
+                                           "placed as the light icon places its art")
+                          : QStringLiteral("no dark iOS icon (iOS shows the default one); "
+                                           "give icon.dark or icon.foreground for one"));
     if (p.Tinted.isEmpty())
-      p.Notes << Note(
-          QStringLiteral("icon.tinted"),
-          layered ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on transparency")
-                  : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
-                                   "icon.tinted or icon.foreground for one"));
+      p.Notes << Note(QStringLiteral("icon.tinted"),
+                      layered
+                          ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on "
+                                           "transparency, placed as the light icon places its art")
+                          : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
+                                           "icon.tinted or icon.foreground for one"));
   }
 }
 

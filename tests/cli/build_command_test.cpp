@@ -259,7 +259,8 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
          EXPECT_EQ(dark, 1);
          EXPECT_EQ(tinted, 1);
          const QImage darkIcon = Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-dark.png"));
-         EXPECT_EQ(qAlpha(darkIcon.pixel(5, 5)), 0);  // on transparency
+         // The logo where the light icon has its art: the whole square, as the source's.
+         EXPECT_EQ(darkIcon.pixel(5, 5), qRgb(255, 0, 0));
          EXPECT_EQ(darkIcon.pixel(512, 512), qRgb(255, 0, 0));
          EXPECT_EQ(Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-tinted.png")).pixel(512, 512),
                    qRgb(qGray(255, 0, 0), qGray(255, 0, 0), qGray(255, 0, 0)));
@@ -322,8 +323,9 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
          const QImage mono = Argb(Path("android/res/mipmap-xxxhdpi/ic_launcher_monochrome.png"));
          EXPECT_EQ(mono.pixel(216, 216), qRgb(255, 255, 255));
          EXPECT_EQ(qAlpha(mono.pixel(90, 90)), 0);  // the circle's shape, not the logo's square
-         EXPECT_EQ(Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-dark.png")).pixel(512, 512),
-                   qRgb(0, 255, 0));
+         const QImage dark = Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-dark.png"));
+         EXPECT_EQ(dark.pixel(512, 512), qRgb(0, 255, 0));
+         EXPECT_EQ(qAlpha(dark.pixel(5, 5)), 0);  // on transparency
          const QRgb tinted =
              Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-tinted.png")).pixel(512, 512);
          EXPECT_EQ(tinted, qRgb(qGray(200, 40, 90), qGray(200, 40, 90), qGray(200, 40, 90)));

@@ -344,6 +344,45 @@ TEST_F(ExportTargetsTest, DesktopWritesIcoIcnsAndTheHicolorTree) {
   EXPECT_EQ(ReadAll(Path("logo.icns")).size(), 10u);
 }
 
+// The bounds of the pixels that differ from `ground`: a glyph on its backdrop.
+QRect GlyphBounds(const QImage& picture, QRgb ground) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != ground) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Left to their fall-backs, the dark and tinted icons show the glyph where the light icon has
+// it, whatever the padding and trimming: the icon keeps its size when the phone turns dark.
+TEST_F(ExportTargetsTest, DarkAndTintedIconsPlaceTheGlyphAsTheLightOne) {
+  // A white logo off-centre on transparency, wider than high: the source and its foreground.
+  QImage logo(300, 200, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  QPainter(&logo).fillRect(40, 30, 200, 150, Qt::white);
+  TBitmap source, foreground;
+  source.SetImage(logo);
+  foreground.SetImage(logo);
+  struct TCase {
+    double Padding;
+    bool Trim;
+  };
+  for (const TCase& c : {TCase{0, false}, TCase{0.2, false}, TCase{0, true}, TCase{0.1, true}}) {
+    SCOPED_TRACE(testing::Message() << "padding " << c.Padding << ", trim " << c.Trim);
+    TTargetExporter exporter;
+    exporter.SetSource(&source);
+    exporter.SetLayers({.Foreground = &foreground});
+    exporter.SetOptions({.Background = Qt::black, .Padding = c.Padding, .Trim = c.Trim});
+    const TTargetExporter::THeldSources held(exporter);
+    constexpr int n = 256;
+    const QRect light = GlyphBounds(exporter.Picture({n, TIconLook::Opaque, {}}), qRgb(0, 0, 0));
+    ASSERT_FALSE(light.isEmpty());
+    EXPECT_EQ(GlyphBounds(exporter.Picture({n, TIconLook::Dark, {}}), 0), light);
+    EXPECT_EQ(GlyphBounds(exporter.Picture({n, TIconLook::Tinted, {}}), 0), light);
+  }
+}
+
 // The source stays inside each safe zone: a solid source fills exactly the safe square.
 TEST_F(ExportTargetsTest, SafeZonesHoldTheSource) {
   FSource = Solid(100, 100, qRgb(255, 0, 0));

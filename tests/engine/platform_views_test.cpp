@@ -86,7 +86,7 @@ TEST(PlatformViews, PaddingAndTrimPlaceTheArt) {
       {full.get(), TIconLook::Foreground, 108, 0.1, false, 58},  // 59.4, the margins whole
       {full.get(), TIconLook::Legacy, 48, 0.2, false, 34},
       {full.get(), TIconLook::Maskable, 512, 0.1, false, 260},
-      {full.get(), TIconLook::Dark, 72, 0.25, false, 48},
+      {full.get(), TIconLook::Dark, 72, 0.25, false, 54},  // where the light icon has it
       {full.get(), TIconLook::SplashIcon, 288, 0, false, 134},  // made to fit the 192 circle
       {full.get(), TIconLook::SplashIcon, 288, 0.3, false, 134},
       {full.get(), TIconLook::Background, 108, 0.3, false, 0},
