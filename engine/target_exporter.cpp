@@ -326,7 +326,12 @@ QImage TTargetExporter::ShownBackground(int size) {
 
 bool TTargetExporter::WritesMonochrome() {
   if (FLayers.Monochrome || FLayers.Foreground) return true;
-  return !OpaqueToItsEdges(Picture({kShapeProbe, TIconLook::Plain, {}}));
+  return !SourceFillsItsSquare();
+}
+
+bool TTargetExporter::SourceFillsItsSquare() {
+  // The source's own square, whatever room the padding leaves around it.
+  return OpaqueToItsEdges(Fitted(FSource, kShapeProbe, kShapeProbe));
 }
 
 QImage TTargetExporter::Picture(const TIconPicture& picture) {

@@ -284,8 +284,20 @@ TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMa
     EXPECT_FALSE(previews->Picture(i).isNull());
     EXPECT_FALSE(previews->Caption(i).isEmpty());
   }
-  // The full-bleed square loses its corners to the launcher's circle, by the figure the command
-  // line reports (measured on the full source, not the previews' reduced copy) ...
+  // A full-bleed square of one colour has no art for a mask to cut: its corners are the
+  // platform's.
+  EXPECT_EQ(caption(TPlatformView::IosLight), QStringLiteral("fits"));
+  EXPECT_EQ(caption(TPlatformView::AndroidCircle), QStringLiteral("fits"));
+  // A square logo on transparency as large as its picture loses its corners to the launcher's
+  // circle, by the figure the command line reports (measured on the full source, not the
+  // previews' reduced copy) ...
+  QImage logo(1024, 1024, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  QPainter(&logo).fillRect(8, 8, 1008, 1008, Qt::darkCyan);
+  const QString logoFile = Dir.filePath(QStringLiteral("logo.png"));
+  ASSERT_TRUE(logo.save(logoFile));
+  Load("IconWell", logoFile);
+  Page().WaitForPreviews();
   std::unique_ptr<TObject> full = LoadSourceFile(Page().Project().Source);
   TTargetExporter exporter;
   exporter.SetSource(full.get());
