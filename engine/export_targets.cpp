@@ -373,9 +373,9 @@ void PlanWebSplash(const TTargetOptions& options, std::vector<TPlannedFile>& fil
 
 std::vector<TPlannedFile> PlanSplash(const TTargetOptions& options) {
   std::vector<TPlannedFile> files;
-  PlanIosSplash(options, files);
-  PlanAndroidSplash(options, files);
-  PlanWebSplash(options, files);
+  if (SplashFor(options, TExportTarget::Ios)) PlanIosSplash(options, files);
+  if (SplashFor(options, TExportTarget::Android)) PlanAndroidSplash(options, files);
+  if (SplashFor(options, TExportTarget::Web)) PlanWebSplash(options, files);
   return files;
 }
 
@@ -430,6 +430,11 @@ std::optional<TExportTarget> FindTarget(const QString& name) {
   for (const TTargetName& t : kTargetNames)
     if (name == QLatin1String(t.Name)) return t.Target;
   return std::nullopt;
+}
+
+bool SplashFor(const TTargetOptions& options, TExportTarget platform) {
+  const auto& only = options.SplashPlatforms;
+  return only.empty() || std::find(only.begin(), only.end(), platform) != only.end();
 }
 
 std::optional<QColor> ParseBackgroundColor(const QString& text) {

@@ -95,6 +95,8 @@ struct TTargetOptions {
   QColor SplashBackground = Qt::white;
   QColor SplashDarkBackground = Qt::black;
   bool SplashDarkPicture = false;  // a dark logo or picture of its own, not the light one again
+  // The platforms whose launch screens Splash writes (Ios, Android, Web); empty for all three.
+  std::vector<TExportTarget> SplashPlatforms;
 
   // Room around the art: every box the art is fitted into shrinks by this share of its side
   // (0 .. MaxPadding), centred; pictures cut to cover and background layers do not.
@@ -114,6 +116,9 @@ const std::vector<TExportTarget>& ExportTargets();
 QString TargetName(TExportTarget target);
 QString TargetFolder(TExportTarget target);
 std::optional<TExportTarget> FindTarget(const QString& name);
+
+// Whether Splash writes the launch screens of a platform (Ios, Android or Web).
+bool SplashFor(const TTargetOptions& options, TExportTarget platform);
 
 // "#RGB", "#RRGGBB" or a CSS colour keyword; nothing for anything else, a transparent colour
 // included, since the colour is what transparency is flattened onto.

@@ -410,6 +410,10 @@ TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   options.Padding = p.Padding;
   options.Trim = p.Trim;
   options.IosAllSizes = p.IosAllSizes;
+  // The launch screens of the platforms being written; of all three when none is.
+  for (TExportTarget t : {TExportTarget::Ios, TExportTarget::Android, TExportTarget::Web})
+    if (std::find(p.Targets.begin(), p.Targets.end(), t) != p.Targets.end())
+      options.SplashPlatforms.push_back(t);
   return options;
 }
 

@@ -481,6 +481,9 @@ QStringList MaskReport(TTargetExporter& exporter, const std::vector<TExportTarge
     if (v.View == TPlatformView::IosDark && !layers.Dark && !layers.Foreground) continue;
     if (v.View == TPlatformView::IosTinted && !layers.Tinted && !layers.Foreground) continue;
     if (v.View == TPlatformView::AndroidThemed && !exporter.WritesMonochrome()) continue;
+    if (v.View == TPlatformView::AndroidSplash &&
+        !SplashFor(exporter.Options(), TExportTarget::Android))
+      continue;
     if (const double cut = MaskCut(exporter, v.View); cut > MaskCutShown)
       lines << QStringLiteral("%1: %2").arg(v.Name, CutCaption(cut));
   }
