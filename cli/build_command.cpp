@@ -101,7 +101,8 @@ int RunBuildCommand(int argc, char** argv) {
   try {
     project = ReadIconProject(parsed->Project);
   } catch (const EProjectError& e) {
-    err << "vantelo-export: " << e.Message() << Qt::endl;
+    for (const QString& line : e.Message().split(u'\n'))
+      err << "vantelo-export: " << line << Qt::endl;
     return 2;
   }
   const auto note = [&](const QString& text) {

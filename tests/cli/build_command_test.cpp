@@ -463,39 +463,39 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
       {"{\"icon\": {\"source\": \"tile.png\"}}\nx", ":2:1: "},
       {"", ":1:1: "},
       {"[1, 2]", ": expected an object"},
-      {R"({"icon": {"source": "tile.png"}, "colour": "red"})", ": colour = \"red\": unknown key"},
+      {R"({"icon": {"source": "tile.png"}, "colour": "red"})", ":1: colour = \"red\": unknown key"},
       {R"({"icon": {"source": "tile.png", "forground": "logo.svg"}})",
-       ": icon.forground = \"logo.svg\": unknown key (icon takes source, foreground"},
+       ":1: icon.forground = \"logo.svg\": unknown key (icon takes source, foreground"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"dark": {"fill": "cover"}}})",
-       ": splash.dark.fill = \"cover\": unknown key"},
-      {R"({"icon": {"foreground": "logo.svg"}})", ": icon.source: missing"},
+       ":1: splash.dark.fill = \"cover\": unknown key"},
+      {R"({"icon": {"foreground": "logo.svg"}})", ":1: icon.source: missing"},
       {R"({"icon": {"source": "tile.png", "foreground": "nope.svg"}})",
-       ": icon.foreground = \"nope.svg\": no such file"},
+       ":1: icon.foreground = \"nope.svg\": no such file"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"dark": {"source": "gone.svg"}}})",
-       ": splash.dark.source = \"gone.svg\": no such file"},
+       ":1: splash.dark.source = \"gone.svg\": no such file"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"background": "#12345"}})",
-       ": splash.background = \"#12345\": not a colour"},
+       ":1: splash.background = \"#12345\": not a colour"},
       {R"({"icon": {"source": "tile.png", "background": "#GG0000"}})",
-       ": icon.background = \"#GG0000\": not a colour"},
+       ":1: icon.background = \"#GG0000\": not a colour"},
       {R"({"icon": {"source": "tile.png", "background": "blueish"}})",
-       ": icon.background = \"blueish\": neither a colour"},
+       ":1: icon.background = \"blueish\": neither a colour"},
       {R"({"icon": {"source": "tile.png", "background": "sky.png"}})",
-       ": icon.background = \"sky.png\": no such file"},
+       ":1: icon.background = \"sky.png\": no such file"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"dark": {"background": "transparent"}}})",
-       ": splash.dark.background = \"transparent\": not a colour"},
+       ":1: splash.dark.background = \"transparent\": not a colour"},
       {R"({"icon": {"source": "tile.png"}, "targets": ["ios", "iphone"]})",
-       ": targets = \"iphone\": unknown target"},
+       ":1: targets = \"iphone\": unknown target"},
       {R"({"icon": {"source": "tile.png"}, "targets": "ios"})",
-       ": targets = \"ios\": expected a list"},
+       ":1: targets = \"ios\": expected a list"},
       {R"({"icon": {"source": "tile.png"}, "ios": {"sizes": 16}})",
-       ": ios.sizes = 16: expected \"single\" or \"all\""},
+       ":1: ios.sizes = 16: expected \"single\" or \"all\""},
       {R"({"icon": {"source": "tile.png"}, "splash": {"fill": "stretch"}})",
-       ": splash.fill = \"stretch\": expected \"logo\" or \"cover\""},
-      {R"({"icon": {"source": 12}})", ": icon.source = 12: expected a file name"},
+       ":1: splash.fill = \"stretch\": expected \"logo\" or \"cover\""},
+      {R"({"icon": {"source": 12}})", ":1: icon.source = 12: expected a file name"},
       {R"({"icon": {"source": "tile.png", "padding": 40}})",
-       ": icon.padding = 40: expected a percent from 0 to 30"},
+       ":1: icon.padding = 40: expected a percent from 0 to 30"},
       {R"({"icon": {"source": "tile.png"}, "output": "tile.png"})",
-       ": output = \"tile.png\": not a folder"},
+       ":1: output = \"tile.png\": not a folder"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Project.toStdString());
@@ -507,6 +507,29 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(run.Out, QString());
     EXPECT_FALSE(QFileInfo::exists(Out()));
   }
+  // Every problem of a file in one run, each on its line with its key and value.
+  const TRun three = Build(
+      "{\n"
+      "  \"icon\": {\n"
+      "    \"source\": \"tile.png\",\n"
+      "    \"background\": \"#GG0000\",\n"
+      "    \"forground\": \"logo.svg\"\n"
+      "  },\n"
+      "  \"targets\": [\"ios\", \"iphone\"]\n"
+      "}\n");
+  EXPECT_EQ(three.Status, 2);
+  EXPECT_EQ(
+      Lines(three.Err),
+      QStringList({"vantelo-export: vantelo.json:4: icon.background = \"#GG0000\": not a "
+                   "colour (#RGB, #RRGGBB or a colour name, opaque)",
+                   "vantelo-export: vantelo.json:5: icon.forground = \"logo.svg\": unknown "
+                   "key (icon takes source, foreground, background, monochrome, dark, tinted, "
+                   "padding, trim)",
+                   "vantelo-export: vantelo.json:7: targets = \"iphone\": unknown target "
+                   "(ios, android, web, desktop, icons, launch or splash)"}))
+      << three.Err.toStdString();
+  EXPECT_EQ(three.Out, QString());
+  EXPECT_FALSE(QFileInfo::exists(Out()));
   // A project file that is not there, a second one, an option build does not take.
   for (const QStringList& args :
        {QStringList{QStringLiteral("build"), File("none.json")},

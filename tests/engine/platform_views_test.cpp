@@ -303,7 +303,7 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
       EXPECT_DOUBLE_EQ(p.Padding, c.Padding);
       EXPECT_EQ(p.Trim, c.Trim);
     } catch (const EProjectError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("p.json: ") + c.Problem))
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("p.json:1: ") + c.Problem))
           << e.Message().toStdString();
       EXPECT_FALSE(c.Problem.isEmpty());
     }
