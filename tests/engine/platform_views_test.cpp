@@ -88,7 +88,7 @@ TEST(PlatformViews, PaddingAndTrimPlaceTheArt) {
       {full.get(), TIconLook::Foreground, 108, 0.1, false, 58},  // 59.4, the margins whole
       {full.get(), TIconLook::Legacy, 48, 0.2, false, 34},
       {full.get(), TIconLook::Maskable, 512, 0.1, false, 260},
-      {full.get(), TIconLook::Dark, 72, 0.25, false, 54},  // where the light icon has it
+      {full.get(), TIconLook::Dark, 72, 0.25, false, 54},       // where the light icon has it
       {full.get(), TIconLook::SplashIcon, 288, 0, false, 134},  // made to fit the 192 circle
       {full.get(), TIconLook::SplashIcon, 288, 0.3, false, 134},
       {full.get(), TIconLook::Background, 108, 0.3, false, 0},
@@ -317,6 +317,7 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
       R"({"output": "out", "targets": ["android", "splash", "icons"],
           "icon": {"source": "a.png", "foreground": "b.png", "background": "c.png",
                    "dark": "b.png", "padding": 10, "trim": true},
+          "ios": {"sizes": "all"},
           "splash": {"source": "b.png", "background": "#123456", "fill": "cover",
                      "dark": {"source": "c.png", "background": "navy"}}})",
       QStringLiteral("p.json"), dir.path());
@@ -333,6 +334,7 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
                          p.SplashSource, p.SplashDarkSource}));
   EXPECT_DOUBLE_EQ(back.Padding, 0.1);
   EXPECT_TRUE(back.Trim);
+  EXPECT_TRUE(back.IosAllSizes);
   EXPECT_EQ(back.SplashBackground, QColor(0x12, 0x34, 0x56));
   EXPECT_EQ(back.SplashDarkBackground, QColor(Qt::darkBlue));
   EXPECT_EQ(back.SplashFill, TSplashFill::Cover);
