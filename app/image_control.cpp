@@ -12,6 +12,7 @@
 
 #include "app/dialogs.h"
 #include "app/error_box.h"
+#include "engine/preview_sheet.h"
 #include "platform/controls/control.h"
 #include "vector/source_file.h"
 #include "vector/svg_image.h"
@@ -171,6 +172,18 @@ void TImageControl::paintEvent(QPaintEvent*) {
   const QRectF area =
       QRectF(box).adjusted(FPictureInset, FPictureInset, -FPictureInset, -FPictureInset);
   if (area.isEmpty()) return;
+  if (FCheckered && (FVector || !FBitmap.IsEmpty())) {
+    // The preview sheet's checkerboard, under the picture.
+    constexpr int side = TPreviewSheet::CheckSide;
+    QPixmap check(2 * side, 2 * side);
+    check.fill(QColor::fromRgb(TPreviewSheet::CheckLight));
+    QPainter squares(&check);
+    squares.fillRect(0, 0, side, side, QColor::fromRgb(TPreviewSheet::CheckDark));
+    squares.fillRect(side, side, side, side, QColor::fromRgb(TPreviewSheet::CheckDark));
+    squares.end();
+    painter.setBrushOrigin(area.topLeft());
+    painter.fillRect(area, QBrush(check));
+  }
   if (FVector) {
     // Drawn at the box's size (and the screen's resolution), fitted and centred: an SVG
     // document fits itself into its bounds, a drawing's bounds keep its proportions.

@@ -25,6 +25,9 @@ class TImageControl : public QWidget {
   Q_PROPERTY(bool acceptsDrawings READ AcceptsDrawings WRITE SetAcceptsDrawings)
   // What an empty box says, in the style sheet's text colour; set by the form.
   Q_PROPERTY(QString placeholderText READ PlaceholderText WRITE SetPlaceholderText)
+  // Whether a picture is shown on the preview sheet's light checkerboard, so that white art
+  // and transparency show. Set by the style sheet.
+  Q_PROPERTY(bool checkered READ Checkered WRITE SetCheckered)
 
  public:
   explicit TImageControl(QWidget* parent = nullptr);
@@ -77,6 +80,11 @@ class TImageControl : public QWidget {
     FPlaceholderText = text;
     update();
   }
+  bool Checkered() const { return FCheckered; }
+  void SetCheckered(bool checkered) {
+    FCheckered = checkered;
+    update();
+  }
   int PictureInset() const { return FPictureInset; }
   void SetPictureInset(int inset);
   QSizeF DesignSize() const { return FDesignSize; }
@@ -103,6 +111,7 @@ class TImageControl : public QWidget {
   bool FAcceptsDrawings = false;
   IDialogs* FDialogs = nullptr;
   int FPictureInset = 0;
+  bool FCheckered = false;
   QSizeF FDesignSize{264, 264};
   bool FPressed = false;
 };

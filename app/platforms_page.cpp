@@ -59,6 +59,8 @@ const TWell kWells[] = {
      &TIconProject::Tinted},
     {&Ui::TForm1::SplashWell, &Ui::TForm1::SplashWellLoad, &Ui::TForm1::SplashWellClear,
      &TIconProject::SplashSource},
+    {&Ui::TForm1::SplashDarkWell, &Ui::TForm1::SplashDarkWellLoad, &Ui::TForm1::SplashDarkWellClear,
+     &TIconProject::SplashDarkSource},
 };
 
 // A target check box: a platform target, or one of the window's two sets.
@@ -108,6 +110,7 @@ TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* paren
   Bind(FUi.ExportProjectButton, &TPlatformsPage::ExportProjectButtonClick);
   Bind(FUi.BackgroundColourButton, &TPlatformsPage::BackgroundColourButtonClick);
   Bind(FUi.SplashColourButton, &TPlatformsPage::SplashColourButtonClick);
+  Bind(FUi.SplashDarkColourButton, &TPlatformsPage::SplashDarkColourButtonClick);
   Bind(FUi.SafeZonesCheckBox, &TPlatformsPage::SafeZonesCheckBoxClick);
   connect(FUi.PaddingSlider, &QSlider::valueChanged, this,
           [this] { Guarded(FDialogs, [this] { PaddingSliderChange(); }); });
@@ -257,9 +260,18 @@ void TPlatformsPage::SplashColourButtonClick() {
   }
 }
 
+void TPlatformsPage::SplashDarkColourButtonClick() {
+  if (const std::optional<QColor> colour = FDialogs.SelectColour(FProject.SplashDarkBackground)) {
+    FProject.SplashDarkBackground = *colour;
+    ShowColours();
+    Refresh();
+  }
+}
+
 void TPlatformsPage::ShowColours() {
   FUi.BackgroundColourButton->setIcon(Swatch(FProject.Background));
   FUi.SplashColourButton->setIcon(Swatch(FProject.SplashBackground));
+  FUi.SplashDarkColourButton->setIcon(Swatch(FProject.SplashDarkBackground));
 }
 
 void TPlatformsPage::PaddingSliderChange() {

@@ -37,6 +37,7 @@ class TPlatformsPage : public QObject {
   void ExportProjectButtonClick();
   void BackgroundColourButtonClick();
   void SplashColourButtonClick();
+  void SplashDarkColourButtonClick();
   void PaddingSliderChange();
   void SafeZonesCheckBoxClick();
 
@@ -52,7 +53,7 @@ class TPlatformsPage : public QObject {
   Ui::TForm1& FUi;
   IDialogs& FDialogs;
   // What the page keeps beyond its controls: the colours, and what an opened project held that
-  // the page has no control for (the splash's dark appearance and fill, the output folder).
+  // the page has no control for (the splash's fill, the iOS set's form, the output folder).
   TIconProject FProject;
   QString FProjectFile;  // the file last opened or saved, proposed by the next Save
   std::unique_ptr<TPreviewWorker> FPreviews;

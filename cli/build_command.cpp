@@ -22,10 +22,10 @@ namespace {
 
 const QString kBuildUsage = QStringLiteral(
     "Usage: vantelo-export build [FILE] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
-    "                            [--trim]\n"
+    "                            [--trim] [--ios-sizes single|all]\n"
     "Writes the sets that the icon project FILE (default ./vantelo.json) names; the read-me\n"
-    "documents its keys. --padding and --trim stand in for the file's icon.padding and\n"
-    "icon.trim.\n");
+    "documents its keys. --padding, --trim and --ios-sizes stand in for the file's\n"
+    "icon.padding, icon.trim and ios.sizes.\n");
 const QString kDefaultProject = QStringLiteral("vantelo.json");
 
 struct TBuildArgs {
@@ -102,7 +102,8 @@ int RunBuildCommand(int argc, char** argv) {
   try {
     project = ReadIconProject(parsed->Project);
   } catch (const EProjectError& e) {
-    err << "vantelo-export: " << e.Message() << Qt::endl;
+    for (const QString& line : e.Message().split(u'\n'))
+      err << "vantelo-export: " << line << Qt::endl;
     return 2;
   }
   const auto note = [&](const QString& text) {
@@ -112,6 +113,7 @@ int RunBuildCommand(int argc, char** argv) {
   // The command line stands in for the file.
   if (parsed->Art.Padding) project.Padding = *parsed->Art.Padding;
   if (parsed->Art.Trim) project.Trim = true;
+  if (parsed->Art.IosAllSizes) project.IosAllSizes = *parsed->Art.IosAllSizes;
 
   const std::unique_ptr<QCoreApplication> app =
       StartQt(argc, argv, HasDrawing(project) || !parsed->Preview.isEmpty());

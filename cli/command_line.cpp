@@ -32,6 +32,7 @@ const std::vector<TOptionSpec>& TArtOptions::Specs() {
   static const std::vector<TOptionSpec> specs = {
       {{QStringLiteral("padding")}, QStringLiteral("PERCENT")},
       {{QStringLiteral("trim")}, {}},
+      {{QStringLiteral("ios-sizes")}, QStringLiteral("single|all")},
   };
   return specs;
 }
@@ -42,7 +43,9 @@ const QString& TArtOptions::Usage() {
           "  --padding PERCENT         the platform sets: room around the art, each box it is\n"
           "                            fitted into shrunk by PERCENT of its side (0 to %1)\n"
           "  --trim                    the platform sets: the source's transparent margins cut\n"
-          "                            before it is fitted\n")
+          "                            before it is fitted\n"
+          "  --ios-sizes single|all    the iOS set: the one 1024 px icon that Xcode makes every\n"
+          "                            size from (single, the default), or every size (all)\n")
           .arg(Round(TTargetOptions::MaxPadding * 100));
   return usage;
 }
@@ -50,6 +53,14 @@ const QString& TArtOptions::Usage() {
 std::optional<TArtOptions> ReadArtOptions(const TCommandLine& line, QString& problem) {
   TArtOptions art;
   art.Trim = line.IsSet(QStringLiteral("trim"));
+  if (line.IsSet(QStringLiteral("ios-sizes"))) {
+    const QString sizes = line.Value(QStringLiteral("ios-sizes"));
+    if (sizes != u"single" && sizes != u"all") {
+      problem = QStringLiteral("bad --ios-sizes value '%1' (single or all)").arg(sizes);
+      return std::nullopt;
+    }
+    art.IosAllSizes = sizes == u"all";
+  }
   if (!line.IsSet(QStringLiteral("padding"))) return art;
   const QString text = line.Value(QStringLiteral("padding"));
   bool number = false;

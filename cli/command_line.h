@@ -14,10 +14,11 @@ struct TOptionSpec {
 };
 
 // What the platform sets' commands (the export commands and build) take beyond their own:
-// --padding PERCENT and --trim.
+// --padding PERCENT, --trim and --ios-sizes single|all.
 struct TArtOptions {
   std::optional<double> Padding;  // a share (0 .. TTargetOptions::MaxPadding), when given
   bool Trim = false;
+  std::optional<bool> IosAllSizes;  // when given
   static const std::vector<TOptionSpec>& Specs();
   // The usage text's lines for them.
   static const QString& Usage();

@@ -41,9 +41,9 @@ const QString kUsage =
         "[--quiet]\n"
         "                      [--background COLOR] [--background-source FILE] [--preview "
         "FILE.png]\n"
-        "                      [--padding PERCENT] [--trim]\n"
+        "                      [--padding PERCENT] [--trim] [--ios-sizes single|all]\n"
         "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
-        "                      [--trim]\n"
+        "                      [--trim] [--ios-sizes single|all]\n"
         "       vantelo-export check [APP_DIR] [--format text|json]\n"
         "       vantelo-export --help | --version\n"
         "\n"
@@ -273,6 +273,7 @@ TIconProject CommandProject(const TCommand& command) {
   project.SplashBackground = command.Background;
   project.Padding = command.Art.Padding.value_or(0);
   project.Trim = command.Art.Trim;
+  project.IosAllSizes = command.Art.IosAllSizes.value_or(false);
   return project;
 }
 

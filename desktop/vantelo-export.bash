@@ -17,6 +17,10 @@ _vantelo_export() {
       COMPREPLY=($(compgen -W 'white black' -- "$cur"))
       return
       ;;
+    --ios-sizes)
+      COMPREPLY=($(compgen -W 'single all' -- "$cur"))
+      return
+      ;;
     --sizes | --padding)
       return
       ;;
@@ -29,7 +33,7 @@ _vantelo_export() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--quiet --sizes --background --background-source --preview
-      --padding --trim --format --help --version' -- "$cur"))
+      --padding --trim --ios-sizes --format --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

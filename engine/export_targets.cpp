@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <span>
 
@@ -12,64 +14,72 @@
 namespace {
 
 // --- iOS: an asset catalog's app icon set ---------------------------------------------------
-// The classic slots that deployment targets before the single-size icon read, then the one
-// 1024 px universal slot of current Xcode, which also serves the App Store.
-struct TIosSlot {
-  const char* Idiom;
+// Current Xcode writes a set in one of two forms, never both at once: the single size, one
+// 1024 px picture per appearance from which Xcode makes every other size at build time, and
+// "All Sizes", each size and scale of the list below for each appearance. Both name their
+// entries "universal" / "ios"; the 1024 px entry has no scale.
+struct TIosSize {
   const char* Points;
-  int Scale;
-  int Pixels;
+  int Scales[2];  // 0 where there is no second
 };
-constexpr TIosSlot kIosSlots[] = {
-    {"iphone", "20", 2, 40},  {"iphone", "20", 3, 60},  {"iphone", "29", 2, 58},
-    {"iphone", "29", 3, 87},  {"iphone", "40", 2, 80},  {"iphone", "40", 3, 120},
-    {"iphone", "60", 2, 120}, {"iphone", "60", 3, 180}, {"ipad", "20", 1, 20},
-    {"ipad", "20", 2, 40},    {"ipad", "29", 1, 29},    {"ipad", "29", 2, 58},
-    {"ipad", "40", 1, 40},    {"ipad", "40", 2, 80},    {"ipad", "76", 1, 76},
-    {"ipad", "76", 2, 152},   {"ipad", "83.5", 2, 167}, {"universal", "1024", 1, 1024},
+// As Xcode 14 and later list them for All Sizes.
+constexpr TIosSize kIosAllSizes[] = {
+    {"20", {2, 3}}, {"29", {2, 3}}, {"38", {2, 3}}, {"40", {2, 3}},   {"60", {2, 3}},
+    {"64", {2, 3}}, {"68", {2, 0}}, {"76", {2, 0}}, {"83.5", {2, 0}},
 };
+constexpr int kIosUniversal = 1024;
 const QString kIosFolder = QStringLiteral("AppIcon.appiconset/");
 
-// One file per pixel size, shared by the slots of that size, as the catalog allows.
-QString IosFileName(int pixels) {
-  return QStringLiteral("AppIcon-%1.png").arg(pixels);
-}
-
-// The universal slot's other looks, each beside the default icon: its file's suffix and how its
-// picture is made.
+// The appearances beside the default icon: the catalog's name for each and how its picture is
+// made. Dark and tinted icons keep their transparency: the system draws what is behind them.
 struct TIosAppearance {
-  const char* Value;  // as the catalog names it
+  const char* Value;  // as the catalog names it; empty for the default
   TIconLook Look;
-  bool TTargetOptions::*Wanted;
+  bool TTargetOptions::*Wanted;  // null for the default, always written
 };
 constexpr TIosAppearance kIosAppearances[] = {
+    {"", TIconLook::Opaque, nullptr},
     {"dark", TIconLook::Dark, &TTargetOptions::IosDark},
     {"tinted", TIconLook::Tinted, &TTargetOptions::IosTinted},
 };
-constexpr int kIosUniversal = 1024;
+
+// One file per pixel size and appearance, shared by the entries of that size, as the catalog
+// allows.
+QString IosFileName(int pixels, const TIosAppearance& appearance) {
+  return QStringLiteral("AppIcon-%1%2.png")
+      .arg(pixels)
+      .arg(*appearance.Value ? u'-' + QLatin1String(appearance.Value) : QString());
+}
 
 std::vector<TPlannedFile> PlanIos(const TTargetOptions& options) {
+  // Each entry: points, scale (0 for the 1024 px one) and pixels.
+  struct TEntry {
+    QString Points;
+    int Scale;
+    int Pixels;
+  };
+  std::vector<TEntry> entries;
+  if (options.IosAllSizes)
+    for (const TIosSize& size : kIosAllSizes)
+      for (int scale : size.Scales)
+        if (scale > 0)
+          entries.push_back(
+              {QString::fromLatin1(size.Points), scale,
+               int(std::lround(QString::fromLatin1(size.Points).toDouble() * scale))});
+  entries.push_back({QString::number(kIosUniversal), 0, kIosUniversal});
+
   std::vector<TPlannedFile> files;
-  std::set<int> sizes;  // smallest first
   std::vector<TAppIconSlot> appSlots;
-  for (const TIosSlot& s : kIosSlots) {
-    const bool universal = QLatin1String(s.Idiom) == u"universal";
-    appSlots.push_back({QString::fromLatin1(s.Idiom), universal ? QStringLiteral("ios") : QString(),
-                        QString::fromLatin1(s.Points), s.Scale, IosFileName(s.Pixels)});
-    sizes.insert(s.Pixels);
-  }
-  for (int pixels : sizes)
-    files.push_back(
-        {kIosFolder + IosFileName(pixels), TFileKind::Png, {{pixels, TIconLook::Opaque, {}}}});
-  // Dark and tinted icons keep their transparency: the system draws what is behind them.
-  for (const TIosAppearance& a : kIosAppearances) {
-    if (!(options.*a.Wanted)) continue;
-    const QString name =
-        QStringLiteral("AppIcon-%1-%2.png").arg(kIosUniversal).arg(QLatin1String(a.Value));
-    appSlots.push_back({QStringLiteral("universal"), QStringLiteral("ios"),
-                        QString::number(kIosUniversal), 1, name, QString::fromLatin1(a.Value)});
-    files.push_back({kIosFolder + name, TFileKind::Png, {{kIosUniversal, a.Look, {}}}});
-  }
+  std::set<QString> written;
+  for (const TEntry& entry : entries)
+    for (const TIosAppearance& a : kIosAppearances) {
+      if (a.Wanted && !(options.*a.Wanted)) continue;
+      const QString name = IosFileName(entry.Pixels, a);
+      appSlots.push_back({QStringLiteral("universal"), QStringLiteral("ios"), entry.Points,
+                          entry.Scale, name, QString::fromLatin1(a.Value)});
+      if (written.insert(name).second)
+        files.push_back({kIosFolder + name, TFileKind::Png, {{entry.Pixels, a.Look, {}}}});
+    }
   files.push_back({kIosFolder + QStringLiteral("Contents.json"),
                    TFileKind::Text,
                    {},
@@ -363,9 +373,9 @@ void PlanWebSplash(const TTargetOptions& options, std::vector<TPlannedFile>& fil
 
 std::vector<TPlannedFile> PlanSplash(const TTargetOptions& options) {
   std::vector<TPlannedFile> files;
-  PlanIosSplash(options, files);
-  PlanAndroidSplash(options, files);
-  PlanWebSplash(options, files);
+  if (SplashFor(options, TExportTarget::Ios)) PlanIosSplash(options, files);
+  if (SplashFor(options, TExportTarget::Android)) PlanAndroidSplash(options, files);
+  if (SplashFor(options, TExportTarget::Web)) PlanWebSplash(options, files);
   return files;
 }
 
@@ -420,6 +430,11 @@ std::optional<TExportTarget> FindTarget(const QString& name) {
   for (const TTargetName& t : kTargetNames)
     if (name == QLatin1String(t.Name)) return t.Target;
   return std::nullopt;
+}
+
+bool SplashFor(const TTargetOptions& options, TExportTarget platform) {
+  const auto& only = options.SplashPlatforms;
+  return only.empty() || std::find(only.begin(), only.end(), platform) != only.end();
 }
 
 std::optional<QColor> ParseBackgroundColor(const QString& text) {

@@ -29,8 +29,8 @@ enum class TIconLook {
                 // and transparent outside that circle
   Maskable,     // the background layer with the foreground inside the square that fits in
                 // the centred circle of 80 % of the side, the part every mask keeps
-  Dark,         // iOS dark appearance: the dark layer fitted, or the foreground as Legacy
-                // places it, on transparency (the system draws the dark backdrop)
+  Dark,         // iOS dark appearance: the dark layer fitted, or the foreground placed as the
+                // light icon places its art, on transparency (the system draws the backdrop)
   Tinted,       // iOS tinted appearance: the tinted layer fitted, or the foreground in grey,
                 // on transparency (the system tints it by its lightness)
   Tile,         // desktop icon from layers: Legacy in a centred rounded square, the rest clear
@@ -87,12 +87,16 @@ struct TTargetOptions {
   bool IosDark = false;          // the iOS icon's dark appearance
   bool IosTinted = false;        // the iOS icon's tinted appearance
   bool Monochrome = true;        // Android's themed-icon layer
+  // The iOS set in Xcode's "All Sizes" form rather than the single 1024 px size.
+  bool IosAllSizes = false;
 
   // The launch screens.
   TSplashFill SplashFill = TSplashFill::Logo;
   QColor SplashBackground = Qt::white;
   QColor SplashDarkBackground = Qt::black;
   bool SplashDarkPicture = false;  // a dark logo or picture of its own, not the light one again
+  // The platforms whose launch screens Splash writes (Ios, Android, Web); empty for all three.
+  std::vector<TExportTarget> SplashPlatforms;
 
   // Room around the art: every box the art is fitted into shrinks by this share of its side
   // (0 .. MaxPadding), centred; pictures cut to cover and background layers do not.
@@ -112,6 +116,9 @@ const std::vector<TExportTarget>& ExportTargets();
 QString TargetName(TExportTarget target);
 QString TargetFolder(TExportTarget target);
 std::optional<TExportTarget> FindTarget(const QString& name);
+
+// Whether Splash writes the launch screens of a platform (Ios, Android or Web).
+bool SplashFor(const TTargetOptions& options, TExportTarget platform);
 
 // "#RGB", "#RRGGBB" or a CSS colour keyword; nothing for anything else, a transparent colour
 // included, since the colour is what transparency is flattened onto.

@@ -132,10 +132,8 @@ QByteArray AppIconContentsJson(const std::vector<TAppIconSlot>& appSlots) {
     QJsonObject image{{QStringLiteral("filename"), appSlot.FileName},
                       {QStringLiteral("idiom"), appSlot.Idiom},
                       {QStringLiteral("size"), appSlot.Points + u'x' + appSlot.Points}};
-    // The universal slot of current Xcode names its platform and has no scale.
-    if (!appSlot.Platform.isEmpty())
-      image.insert(QStringLiteral("platform"), appSlot.Platform);
-    else
+    if (!appSlot.Platform.isEmpty()) image.insert(QStringLiteral("platform"), appSlot.Platform);
+    if (appSlot.Scale > 0)
       image.insert(QStringLiteral("scale"), QString::number(appSlot.Scale) + u'x');
     if (!appSlot.Appearance.isEmpty())
       image.insert(QStringLiteral("appearances"), Appearances(appSlot.Appearance));

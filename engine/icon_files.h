@@ -27,12 +27,12 @@ QByteArray IcnsFile(const std::vector<TIcnsEntry>& entries);
 
 // One picture slot of an asset catalog's app icon set.
 struct TAppIconSlot {
-  QString Idiom;     // "iphone", "ipad", "universal"
-  QString Platform;  // "ios" for the universal slot, empty otherwise
+  QString Idiom;     // "universal" (current Xcode), "iphone" or "ipad" (the per-device form)
+  QString Platform;  // "ios" for a universal slot, empty otherwise
   QString Points;    // "20", "83.5", "1024"
-  int Scale = 1;     // 1, 2 or 3; the universal slot has none and gives 1
+  int Scale = 0;     // 1, 2 or 3; 0 for none, as the single 1024 px slot has
   QString FileName;
-  QString Appearance;  // "dark" or "tinted" for the universal slot's other looks; empty
+  QString Appearance;  // "dark" or "tinted" for the other looks; empty for the default
 };
 // Contents.json of an .appiconset: every slot with its file, then the catalog's "info".
 QByteArray AppIconContentsJson(const std::vector<TAppIconSlot>& appSlots);

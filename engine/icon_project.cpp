@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/icon_converter.h"
 #include "engine/platform_views.h"
@@ -51,14 +53,32 @@ std::pair<int, int> LineAndColumn(const QByteArray& text, int offset) {
   return {int(before.count('\n')) + 1, int(QString::fromUtf8(before.mid(lineStart)).size()) + 1};
 }
 
+// Reads the keys of a project, noting every problem it finds with the line where the key is,
+// so that one run names them all.
 class TReader {
  public:
-  TReader(const QString& fileName, const QString& folder) : FFileName(fileName), FFolder(folder) {}
+  TReader(const QString& fileName, const QString& folder, const QByteArray& text)
+      : FFileName(fileName), FFolder(folder), FText(text) {}
 
-  [[noreturn]] void Fail(const QString& key, const QJsonValue& value,
-                         const QString& problem) const {
-    throw EProjectError(
-        QStringLiteral("%1: %2 = %3: %4").arg(FFileName, key, ValueText(value), problem));
+  // Notes a problem with a key's value; the reading goes on. A list's item is looked for on
+  // the lines after its key.
+  void Fail(const QString& key, const QJsonValue& value, const QString& problem,
+            bool inList = false) const {
+    Note(Line(key, inList ? ValueText(value) : QString()),
+         QStringLiteral("%1 = %2: %3").arg(key, ValueText(value), problem));
+  }
+  // Notes a problem with a key that has no value, on its parent's line.
+  void Missing(const QString& key, const QString& problem) const {
+    Note(Line(key.section(u'.', 0, -2), {}), QStringLiteral("%1: %2").arg(key, problem));
+  }
+  // Every problem noted, one a line in the order of the file, as one failure.
+  void Check() const {
+    if (FProblems.empty()) return;
+    std::stable_sort(FProblems.begin(), FProblems.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList lines;
+    for (const auto& problem : FProblems) lines << problem.second;
+    throw EProjectError(lines.join(u'\n'));
   }
 
   // Every key of an object is one of those known.
@@ -74,15 +94,20 @@ class TReader {
   QJsonObject Object(const QJsonObject& parent, const QString& name, const QString& key) const {
     const QJsonValue value = parent.value(name);
     if (value.isUndefined()) return {};
-    if (!value.isObject()) Fail(key, value, QStringLiteral("expected an object ({...})"));
+    if (!value.isObject()) {
+      Fail(key, value, QStringLiteral("expected an object ({...})"));
+      return {};
+    }
     return value.toObject();
   }
 
   QString Text(const QJsonObject& parent, const QString& name, const QString& key) const {
     const QJsonValue value = parent.value(name);
     if (value.isUndefined()) return {};
-    if (!value.isString() || value.toString().isEmpty())
+    if (!value.isString() || value.toString().isEmpty()) {
       Fail(key, value, QStringLiteral("expected a file name"));
+      return {};
+    }
     return value.toString();
   }
 
@@ -95,8 +120,10 @@ class TReader {
     const QString text = Text(parent, name, key);
     if (text.isEmpty()) return {};
     const QString path = Path(text);
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
       Fail(key, parent.value(name), QStringLiteral("no such file (%1)").arg(path));
+      return {};
+    }
     return path;
   }
 
@@ -112,8 +139,32 @@ class TReader {
   const QString& FileName() const { return FFileName; }
 
  private:
+  // The line of a key (a dotted path, each name looked for after the one before it), or of a
+  // list's item after it; 0 where the text does not show it plainly.
+  int Line(const QString& key, const QString& item) const {
+    const QString text = QString::fromUtf8(FText);
+    qsizetype at = 0;
+    for (const QString& name : key.split(u'.', Qt::SkipEmptyParts)) {
+      const QRegularExpression pattern(QRegularExpression::escape(u'"' + name + u'"') +
+                                       QStringLiteral("\\s*:"));
+      const QRegularExpressionMatch match = pattern.match(text, at);
+      if (!match.hasMatch()) return 0;
+      at = match.capturedEnd();
+    }
+    if (at == 0) return 0;
+    if (!item.isEmpty()) at = std::max(at, text.indexOf(item, at));
+    return int(text.left(at).count(u'\n')) + 1;
+  }
+  // A problem, after "FILE:LINE: " (or "FILE: " without a line), kept in the order of lines.
+  void Note(int line, const QString& problem) const {
+    const QString where = line > 0 ? QStringLiteral("%1:%2").arg(FFileName).arg(line) : FFileName;
+    FProblems.push_back({line, where + QStringLiteral(": ") + problem});
+  }
+
   QString FFileName;
   QString FFolder;
+  QByteArray FText;
+  mutable std::vector<std::pair<int, QString>> FProblems;
 };
 
 // The note for a layer that stands in for another: "KEY: none; WHAT".
@@ -128,10 +179,9 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
                QStringLiteral("monochrome"), QStringLiteral("dark"), QStringLiteral("tinted"),
                QStringLiteral("padding"), QStringLiteral("trim")});
   if (!icon.contains(u"source"))
-    throw EProjectError(
-        QStringLiteral("%1: icon.source: missing (the icon's picture, SVG or drawing; the one key "
-                       "a project needs)")
-            .arg(r.FileName()));
+    r.Missing(QStringLiteral("icon.source"),
+              QStringLiteral("missing (the icon's picture, SVG or drawing; the one key a project "
+                             "needs)"));
   p.Source = r.File(icon, QStringLiteral("source"), QStringLiteral("icon.source"));
   p.Foreground = r.File(icon, QStringLiteral("foreground"), QStringLiteral("icon.foreground"));
   p.Monochrome = r.File(icon, QStringLiteral("monochrome"), QStringLiteral("icon.monochrome"));
@@ -144,7 +194,8 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
     if (!padding.isDouble() || percent < 0 || percent > kMaxPaddingPercent)
       r.Fail(QStringLiteral("icon.padding"), padding,
              QStringLiteral("expected a percent from 0 to %1").arg(kMaxPaddingPercent));
-    p.Padding = percent / 100;
+    else
+      p.Padding = percent / 100;
   }
   const QJsonValue trim = icon.value(u"trim");
   if (!trim.isUndefined() && !trim.isBool())
@@ -159,9 +210,11 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
   static const QRegularExpression kWord(QStringLiteral("^[A-Za-z]+$"));
   const bool colourLike = text.startsWith(u'#') || kWord.match(text).hasMatch();
   const QString path = text.isEmpty() ? QString() : r.Path(text);
-  if (!background.isString() || text.isEmpty())
+  if (!background.isString() || text.isEmpty()) {
     r.Fail(QStringLiteral("icon.background"), background,
            QStringLiteral("expected a colour (%1) or a picture file").arg(kColourForms));
+    return;
+  }
   if (colourLike && !(kWord.match(text).hasMatch() && QFileInfo(path).isFile())) {
     const std::optional<QColor> colour = ParseBackgroundColor(text);
     if (!colour)
@@ -169,7 +222,7 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
              text.startsWith(u'#')
                  ? QStringLiteral("not a colour (%1)").arg(kColourForms)
                  : QStringLiteral("neither a colour (%1) nor a file").arg(kColourForms));
-    p.Background = *colour;
+    p.Background = colour.value_or(p.Background);
   } else {
     p.BackgroundPicture =
         r.File(icon, QStringLiteral("background"), QStringLiteral("icon.background"));
@@ -231,6 +284,16 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
                    .arg(logoFrom);
 }
 
+void ReadIos(const TReader& r, const QJsonObject& root, TIconProject& p) {
+  const QJsonObject ios = r.Object(root, QStringLiteral("ios"), QStringLiteral("ios"));
+  r.CheckKeys(ios, QStringLiteral("ios."), {QStringLiteral("sizes")});
+  const QJsonValue sizes = ios.value(u"sizes");
+  if (sizes == QJsonValue(QStringLiteral("all")))
+    p.IosAllSizes = true;
+  else if (!sizes.isUndefined() && sizes != QJsonValue(QStringLiteral("single")))
+    r.Fail(QStringLiteral("ios.sizes"), sizes, QStringLiteral("expected \"single\" or \"all\""));
+}
+
 void ReadTargets(const TReader& r, const QJsonObject& root, TIconProject& p) {
   const QJsonValue targets = root.value(u"targets");
   std::vector<TExportTarget> wanted;
@@ -251,7 +314,7 @@ void ReadTargets(const TReader& r, const QJsonObject& root, TIconProject& p) {
         wanted.push_back(*target);
       else
         r.Fail(QStringLiteral("targets"), t,
-               QStringLiteral("unknown target (%1)").arg(kTargetNames));
+               QStringLiteral("unknown target (%1)").arg(kTargetNames), true);
     }
   }
   // In the order everything writes them, each once.
@@ -275,15 +338,18 @@ void AddIconNotes(TIconProject& p) {
   if (wants(TExportTarget::Ios)) {
     if (p.Dark.isEmpty())
       p.Notes << Note(QStringLiteral("icon.dark"),
-                      layered ? QStringLiteral("iOS's dark icon is icon.foreground on transparency")
-                              : QStringLiteral("no dark iOS icon (iOS shows the default one); "
-                                               "give icon.dark or icon.foreground for one"));
+                      layered
+                          ? QStringLiteral("iOS's dark icon is icon.foreground on transparency, "
+                                           "placed as the light icon places its art")
+                          : QStringLiteral("no dark iOS icon (iOS shows the default one); "
+                                           "give icon.dark or icon.foreground for one"));
     if (p.Tinted.isEmpty())
-      p.Notes << Note(
-          QStringLiteral("icon.tinted"),
-          layered ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on transparency")
-                  : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
-                                   "icon.tinted or icon.foreground for one"));
+      p.Notes << Note(QStringLiteral("icon.tinted"),
+                      layered
+                          ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on "
+                                           "transparency, placed as the light icon places its art")
+                          : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
+                                           "icon.tinted or icon.foreground for one"));
   }
 }
 
@@ -308,10 +374,10 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
     throw EProjectError(
         QStringLiteral("%1: expected an object ({...}) holding the project's keys").arg(fileName));
   const QJsonObject root = document.object();
-  const TReader r(fileName, folder);
+  const TReader r(fileName, folder, text);
   r.CheckKeys(root, QString(),
               {QStringLiteral("output"), QStringLiteral("targets"), QStringLiteral("icon"),
-               QStringLiteral("splash")});
+               QStringLiteral("ios"), QStringLiteral("splash")});
 
   TIconProject p;
   p.FileName = fileName;
@@ -324,7 +390,9 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
 
   ReadTargets(r, root, p);
   ReadIcon(r, root, p);
+  ReadIos(r, root, p);
   ReadSplash(r, root, p);
+  r.Check();  // every problem at once, before anything is written
   AddIconNotes(p);
   return p;
 }
@@ -367,6 +435,8 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
   if (p.Padding > 0) icon.insert(u"padding", std::round(p.Padding * 100 * 1000) / 1000);
   if (p.Trim) icon.insert(u"trim", true);
   root.insert(u"icon", icon);
+  if (p.IosAllSizes)
+    root.insert(u"ios", QJsonObject{{QStringLiteral("sizes"), QStringLiteral("all")}});
 
   QJsonObject splash;
   put(splash, QStringLiteral("source"),
@@ -394,6 +464,11 @@ TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   options.SplashDarkBackground = p.SplashDarkBackground;
   options.Padding = p.Padding;
   options.Trim = p.Trim;
+  options.IosAllSizes = p.IosAllSizes;
+  // The launch screens of the platforms being written; of all three when none is.
+  for (TExportTarget t : {TExportTarget::Ios, TExportTarget::Android, TExportTarget::Web})
+    if (std::find(p.Targets.begin(), p.Targets.end(), t) != p.Targets.end())
+      options.SplashPlatforms.push_back(t);
   return options;
 }
 

@@ -61,6 +61,9 @@ struct TIconProject {
   double Padding = 0;  // "padding", a percent in the file (0 .. 30), a share here
   bool Trim = false;   // "trim"
 
+  // "ios": {"sizes": "all"}: the iOS set in Xcode's "All Sizes" form, not the single size.
+  bool IosAllSizes = false;
+
   // "splash"
   QString SplashSource;
   QString SplashDarkSource;

@@ -236,8 +236,74 @@ int LayerSide(int side) {
   return Round(side * TPlatformZones::AdaptiveLayer / TPlatformZones::AdaptiveShown);
 }
 
-// The art a view measures, on transparency, at `side`.
+// What a full-bleed picture's own ground may differ by and still be ground (noise, a faint
+// texture), and over how much more a pixel becomes wholly ink.
+constexpr int kGroundTolerance = 24;
+constexpr int kInkRamp = 64;
+
+// A full-bleed picture's art: each pixel weighed by how far its colour lies from the picture's
+// own ground, the colour along the edges of its opaque square, so that the ground, which a
+// mask is meant to cut, counts for nothing and a logo on it counts whole.
+QImage InkOffItsGround(const QImage& picture) {
+  QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  QRect box;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x]) == 255) box |= QRect(x, y, 1, 1);
+  }
+  if (box.isEmpty()) return picture;
+  std::vector<int> channels[3];
+  const auto sample = [&](int x, int y) {
+    const QRgb p = image.pixel(x, y);
+    if (qAlpha(p) < 255) return;
+    channels[0].push_back(qRed(p));
+    channels[1].push_back(qGreen(p));
+    channels[2].push_back(qBlue(p));
+  };
+  for (int x = box.left(); x <= box.right(); ++x) sample(x, box.top()), sample(x, box.bottom());
+  for (int y = box.top(); y <= box.bottom(); ++y) sample(box.left(), y), sample(box.right(), y);
+  int ground[3];
+  for (int c = 0; c < 3; ++c) {  // the median, which a logo touching the edge does not move
+    std::nth_element(channels[c].begin(), channels[c].begin() + channels[c].size() / 2,
+                     channels[c].end());
+    ground[c] = channels[c][channels[c].size() / 2];
+  }
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = row[x];
+      const int d = std::max({std::abs(qRed(p) - ground[0]), std::abs(qGreen(p) - ground[1]),
+                              std::abs(qBlue(p) - ground[2])});
+      const double weight = std::clamp((d - kGroundTolerance) / double(kInkRamp), 0.0, 1.0);
+      row[x] = qRgba(qRed(p), qGreen(p), qBlue(p), int(qAlpha(p) * weight + 0.5));
+    }
+  }
+  return image;
+}
+
+// The art a view measures, on transparency, at `side`: what the user would miss if the mask
+// cut it. Of a lone full-bleed source, that is its ink off its own ground, since its corners
+// are the platform's to cut.
 QImage ViewArt(TTargetExporter& exporter, TPlatformView view, int side) {
+  switch (view) {
+    case TPlatformView::IosLight:
+    case TPlatformView::AndroidCircle:
+    case TPlatformView::AndroidSquircle:
+    case TPlatformView::AndroidRoundedSquare:
+    case TPlatformView::AndroidTeardrop:
+    case TPlatformView::WebMaskable:
+      if (!exporter.Layers().Foreground && exporter.SourceFillsItsSquare())
+        return InkOffItsGround(
+            exporter.Art({side,
+                          view == TPlatformView::IosLight      ? TIconLook::Opaque
+                          : view == TPlatformView::WebMaskable ? TIconLook::Maskable
+                                                               : TIconLook::Legacy,
+                          {}}));
+      break;
+    default:
+      break;
+  }
   switch (view) {
     case TPlatformView::IosLight:
       return exporter.Art({side, TIconLook::Opaque, {}});
@@ -415,6 +481,9 @@ QStringList MaskReport(TTargetExporter& exporter, const std::vector<TExportTarge
     if (v.View == TPlatformView::IosDark && !layers.Dark && !layers.Foreground) continue;
     if (v.View == TPlatformView::IosTinted && !layers.Tinted && !layers.Foreground) continue;
     if (v.View == TPlatformView::AndroidThemed && !exporter.WritesMonochrome()) continue;
+    if (v.View == TPlatformView::AndroidSplash &&
+        !SplashFor(exporter.Options(), TExportTarget::Android))
+      continue;
     if (const double cut = MaskCut(exporter, v.View); cut > MaskCutShown)
       lines << QStringLiteral("%1: %2").arg(v.Name, CutCaption(cut));
   }

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr int kMargin = 24;      // around the sheet
-constexpr int kGap = 16;         // between pictures, and between rows
-constexpr int kCheck = 8;        // side of a checkerboard square
+constexpr int kMargin = 24;  // around the sheet
+constexpr int kGap = 16;     // between pictures, and between rows
+constexpr int kCheck = TPreviewSheet::CheckSide;
 constexpr int kLabelGap = 4;     // between a picture and its label
 constexpr int kLabelPx = 12;     // label text
 constexpr int kTitlePx = 22;     // section titles
 constexpr int kWidthStep = 200;  // between the sheet widths tried
 const QColor kSheet(0xF4, 0xF4, 0xF4);
-const QColor kCheckLight(0xFF, 0xFF, 0xFF);
-const QColor kCheckDark(0xCC, 0xCC, 0xCC);
+const QColor kCheckLight = QColor::fromRgb(TPreviewSheet::CheckLight);
+const QColor kCheckDark = QColor::fromRgb(TPreviewSheet::CheckDark);
 const QColor kText(0x20, 0x20, 0x20);
 
 QFont Font(int pixels, bool bold) {

@@ -22,6 +22,10 @@ class TPreviewSheet {
   QImage Render() const;
 
   static constexpr int MinWidth = 2400;  // the narrowest sheet tried
+  // The checkerboard pictures are shown on: its squares' side and colours.
+  static constexpr int CheckSide = 8;
+  static constexpr QRgb CheckLight = 0xFFFFFFFF;
+  static constexpr QRgb CheckDark = 0xFFCCCCCC;
   // What a section of full-screen pictures (launch screens) shows them reduced to.
   static constexpr int ReducedSide = 256;
 

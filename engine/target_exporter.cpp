@@ -325,7 +325,12 @@ QImage TTargetExporter::ShownBackground(int size) {
 
 bool TTargetExporter::WritesMonochrome() {
   if (FLayers.Monochrome || FLayers.Foreground) return true;
-  return !OpaqueToItsEdges(Picture({kShapeProbe, TIconLook::Plain, {}}));
+  return !SourceFillsItsSquare();
+}
+
+bool TTargetExporter::SourceFillsItsSquare() {
+  // The source's own square, whatever room the padding leaves around it.
+  return OpaqueToItsEdges(Fitted(FSource, kShapeProbe, kShapeProbe));
 }
 
 QImage TTargetExporter::Picture(const TIconPicture& picture) {
@@ -363,6 +368,9 @@ QImage TTargetExporter::Art(const TIconPicture& picture) {
   std::get<5>(key) = true;
   switch (picture.Look) {
     case TIconLook::Opaque:
+      // The light iOS icon's art: the foreground placed as that icon places its source.
+      if (FLayers.Foreground)
+        return MadeOnce(key, [&] { return FittedArt(FLayers.Foreground, n); });
       return Picture({n, TIconLook::Plain, {}});
     case TIconLook::Background:
       return Blank(n);
@@ -452,12 +460,12 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       image = Overlay(BackgroundLayer(n), ForegroundSource(), kMaskableSafe);
       break;
     case TIconLook::Dark:
-      // The glyph where the launcher's icon has it, on nothing: the legacy icon's art, drawn
-      // once for the dark and the tinted icon.
-      image = FLayers.Dark ? FittedArt(FLayers.Dark, n) : Art({n, TIconLook::Legacy, {}});
+      // The glyph where the light icon has its art, on nothing, so that the icon keeps its size
+      // when the phone turns dark: drawn once for the dark and the tinted icon.
+      image = FLayers.Dark ? FittedArt(FLayers.Dark, n) : Art({n, TIconLook::Opaque, {}});
       break;
     case TIconLook::Tinted:
-      image = Grey(FLayers.Tinted ? FittedArt(FLayers.Tinted, n) : Art({n, TIconLook::Legacy, {}}));
+      image = Grey(FLayers.Tinted ? FittedArt(FLayers.Tinted, n) : Art({n, TIconLook::Opaque, {}}));
       break;
     case TIconLook::Tile: {
       const QImage tile = Picture(*Base(picture));

@@ -83,6 +83,10 @@ class TTargetExporter {
   // from the source alone only when its shape is not a filled square, which is what the
   // launcher would show of a source that is opaque to its edges.
   bool WritesMonochrome();
+  // Whether the source, fitted into its square without padding, is opaque along the middle
+  // half of that square's four edges: a full-bleed square or tile, whose art is what differs
+  // from its own ground. Needs the sources held (THeldSources) when one is a control.
+  bool SourceFillsItsSquare();
   // Said as a note when the Android set is written without its themed-icon layer.
   static const QString NoMonochromeNote;
 

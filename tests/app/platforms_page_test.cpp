@@ -21,6 +21,7 @@
 #include "app/platform_previews.h"
 #include "drop_files.h"
 #include "engine/platform_views.h"
+#include "engine/preview_sheet.h"
 #include "engine/target_exporter.h"
 #include "scripted_dialogs.h"
 #include "vector/source_file.h"
@@ -45,6 +46,7 @@ const TWellCase kWells[] = {
     {"DarkWell", &TIconProject::Dark, true},
     {"TintedWell", &TIconProject::Tinted, true},
     {"SplashWell", &TIconProject::SplashSource, true},
+    {"SplashDarkWell", &TIconProject::SplashDarkSource, true},
 };
 
 class PlatformsPageTest : public ::testing::Test {
@@ -166,14 +168,34 @@ TEST_F(PlatformsPageTest, EachWellTakesEachKindOfSourceKeepsItsOldOneOnARefusalA
   EXPECT_TRUE(icon->FileName().endsWith(QStringLiteral("dropped.txt")));
 }
 
+// A well shows its layer on the preview sheet's checkerboard, so that white art on
+// transparency shows; an empty well is plain.
+TEST_F(PlatformsPageTest, WellsShowTheirLayerOnACheckerboard) {
+  auto* well = Child<TImageControl>(QStringLiteral("ForegroundWell"));
+  const auto darkSquares = [&] {
+    const QImage shown = well->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) dark += shown.pixel(x, y) == TPreviewSheet::CheckDark;
+    return dark;
+  };
+  EXPECT_EQ(darkSquares(), 0);
+  Load("ForegroundWell", Picture(QStringLiteral("logo.png")));
+  EXPECT_GT(darkSquares(), 1000);
+  Click(QStringLiteral("ForegroundWellClear"));
+  EXPECT_EQ(darkSquares(), 0);
+}
+
 TEST_F(PlatformsPageTest, SaveThenOpenGivesTheSameProject) {
   Load("IconWell", Source(TKind::Svg, QStringLiteral("icon")));
   Load("ForegroundWell", Source(TKind::Drawing, QStringLiteral("logo")));
   Load("MonochromeWell", Source(TKind::Picture, QStringLiteral("mono")));
   Load("SplashWell", Source(TKind::Picture, QStringLiteral("splash")));
-  Dialogs.Colours = {QColor(0x0A, 0x84, 0xFF), QColor(0x12, 0x34, 0x56)};
+  Load("SplashDarkWell", Source(TKind::Svg, QStringLiteral("splash-dark")));
+  Dialogs.Colours = {QColor(0x0A, 0x84, 0xFF), QColor(0x12, 0x34, 0x56), QColor(0x10, 0x10, 0x10)};
   Click(QStringLiteral("BackgroundColourButton"));
   Click(QStringLiteral("SplashColourButton"));
+  Click(QStringLiteral("SplashDarkColourButton"));
   Child<QSlider>(QStringLiteral("PaddingSlider"))->setValue(12);
   CheckOnly({"TargetAndroid", "TargetSplash", "TargetIcons"});
   const TIconProject before = Page().Project();
@@ -195,6 +217,7 @@ TEST_F(PlatformsPageTest, SaveThenOpenGivesTheSameProject) {
     for (const TWellCase& well : kWells) EXPECT_EQ(p->*well.Path, before.*well.Path) << well.Box;
     EXPECT_EQ(p->Background, before.Background);
     EXPECT_EQ(p->SplashBackground, before.SplashBackground);
+    EXPECT_EQ(p->SplashDarkBackground, QColor(0x10, 0x10, 0x10));
     EXPECT_DOUBLE_EQ(p->Padding, 0.12);
     EXPECT_EQ(p->Targets, (std::vector{TExportTarget::Android, TExportTarget::Splash}));
     EXPECT_TRUE(p->Icons);
@@ -288,8 +311,20 @@ TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMa
     EXPECT_FALSE(previews->Picture(i).isNull());
     EXPECT_FALSE(previews->Caption(i).isEmpty());
   }
-  // The full-bleed square loses its corners to the launcher's circle, by the figure the command
-  // line reports (measured on the full source, not the previews' reduced copy) ...
+  // A full-bleed square of one colour has no art for a mask to cut: its corners are the
+  // platform's.
+  EXPECT_EQ(caption(TPlatformView::IosLight), QStringLiteral("fits"));
+  EXPECT_EQ(caption(TPlatformView::AndroidCircle), QStringLiteral("fits"));
+  // A square logo on transparency as large as its picture loses its corners to the launcher's
+  // circle, by the figure the command line reports (measured on the full source, not the
+  // previews' reduced copy) ...
+  QImage logo(1024, 1024, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  QPainter(&logo).fillRect(8, 8, 1008, 1008, Qt::darkCyan);
+  const QString logoFile = Dir.filePath(QStringLiteral("logo.png"));
+  ASSERT_TRUE(logo.save(logoFile));
+  Load("IconWell", logoFile);
+  Page().WaitForPreviews();
   std::unique_ptr<TObject> full = LoadSourceFile(Page().Project().Source);
   TTargetExporter exporter;
   exporter.SetSource(full.get());

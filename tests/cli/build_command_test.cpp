@@ -234,6 +234,7 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
         "desktop/tile.icns", "icons/29 29.png", "launch/2048 1536.png",
         "ios/Splash.imageset/Splash@3x.png", "android/res/drawable-mdpi/splash_icon.png"},
        {"desktop/hicolor/scalable", "ios/Splash.imageset/Splash-dark.png",
+        "ios/AppIcon.appiconset/AppIcon-180.png", "ios/AppIcon.appiconset/AppIcon-180-dark.png",
         "android/res/drawable-mdpi/splash_icon_dark.png"},
        {"splash.source", "splash.background", "splash.dark.source", "splash.dark.background",
         "icon.monochrome", "icon.dark", "icon.tinted"},
@@ -258,7 +259,8 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
          EXPECT_EQ(dark, 1);
          EXPECT_EQ(tinted, 1);
          const QImage darkIcon = Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-dark.png"));
-         EXPECT_EQ(qAlpha(darkIcon.pixel(5, 5)), 0);  // on transparency
+         // The logo where the light icon has its art: the whole square, as the source's.
+         EXPECT_EQ(darkIcon.pixel(5, 5), qRgb(255, 0, 0));
          EXPECT_EQ(darkIcon.pixel(512, 512), qRgb(255, 0, 0));
          EXPECT_EQ(Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-tinted.png")).pixel(512, 512),
                    qRgb(qGray(255, 0, 0), qGray(255, 0, 0), qGray(255, 0, 0)));
@@ -275,6 +277,36 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
          EXPECT_EQ(Argb(Path("web/startup/1290x2796-dark.png")).pixel(5, 5), qRgb(0, 0, 0));
          EXPECT_EQ(Argb(Path("web/startup/1290x2796.png")).pixel(645, 1398), qRgb(255, 0, 0));
        }},
+      {"all sizes",
+       R"({"icon": {"source": "tile.png", "foreground": "logo.svg"}, "ios": {"sizes": "all"},
+           "targets": ["ios"]})",
+       {"ios/AppIcon.appiconset/AppIcon-40.png", "ios/AppIcon.appiconset/AppIcon-167-dark.png",
+        "ios/AppIcon.appiconset/AppIcon-114-tinted.png"},
+       {"ios/AppIcon.appiconset/AppIcon-20.png"},
+       {"icon.dark", "icon.tinted"},
+       [this] {
+         // Each appearance at each size and scale, as Xcode lists them.
+         const QJsonArray images =
+             QJsonDocument::fromJson(Contents(Path("ios/AppIcon.appiconset/Contents.json")))
+                 .object()[u"images"]
+                 .toArray();
+         EXPECT_EQ(images.size(), 48);
+         // --ios-sizes stands in for the file's key.
+         const TRun single = Build(
+             R"({"icon": {"source": "tile.png"}, "ios": {"sizes": "all"}, "targets": ["ios"]})",
+             {QStringLiteral("--ios-sizes=single"), QStringLiteral("--quiet")});
+         EXPECT_EQ(single.Status, 0) << single.Err.toStdString();
+         EXPECT_EQ(FilesUnder(Path("ios/AppIcon.appiconset")),
+                   QStringList({"AppIcon-1024.png", "Contents.json"}));
+       }},
+      {"mobile launch screens",
+       R"({"icon": {"source": "tile.png"}, "targets": ["ios", "android", "splash"]})",
+       {"ios/Splash.imageset/Splash.png", "ios/LaunchScreen.storyboard",
+        "android/res/drawable-mdpi/splash_icon.png", "android/res/values/splash_theme.xml"},
+       {"web"},
+       {"splash.source", "splash.background", "splash.dark.source", "splash.dark.background",
+        "icon.foreground", "icon.dark", "icon.tinted", "android"},
+       {}},
       {"picture background",
        R"({"icon": {"source": "tile.png", "foreground": "logo.svg", "background": "back.png"},
            "targets": ["android"]})",
@@ -299,8 +331,9 @@ TEST_F(BuildCommandTest, ProjectsWriteWhatTheirLayersAskFor) {
          const QImage mono = Argb(Path("android/res/mipmap-xxxhdpi/ic_launcher_monochrome.png"));
          EXPECT_EQ(mono.pixel(216, 216), qRgb(255, 255, 255));
          EXPECT_EQ(qAlpha(mono.pixel(90, 90)), 0);  // the circle's shape, not the logo's square
-         EXPECT_EQ(Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-dark.png")).pixel(512, 512),
-                   qRgb(0, 255, 0));
+         const QImage dark = Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-dark.png"));
+         EXPECT_EQ(dark.pixel(512, 512), qRgb(0, 255, 0));
+         EXPECT_EQ(qAlpha(dark.pixel(5, 5)), 0);  // on transparency
          const QRgb tinted =
              Argb(Path("ios/AppIcon.appiconset/AppIcon-1024-tinted.png")).pixel(512, 512);
          EXPECT_EQ(tinted, qRgb(qGray(200, 40, 90), qGray(200, 40, 90), qGray(200, 40, 90)));
@@ -430,37 +463,39 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
       {"{\"icon\": {\"source\": \"tile.png\"}}\nx", ":2:1: "},
       {"", ":1:1: "},
       {"[1, 2]", ": expected an object"},
-      {R"({"icon": {"source": "tile.png"}, "colour": "red"})", ": colour = \"red\": unknown key"},
+      {R"({"icon": {"source": "tile.png"}, "colour": "red"})", ":1: colour = \"red\": unknown key"},
       {R"({"icon": {"source": "tile.png", "forground": "logo.svg"}})",
-       ": icon.forground = \"logo.svg\": unknown key (icon takes source, foreground"},
+       ":1: icon.forground = \"logo.svg\": unknown key (icon takes source, foreground"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"dark": {"fill": "cover"}}})",
-       ": splash.dark.fill = \"cover\": unknown key"},
-      {R"({"icon": {"foreground": "logo.svg"}})", ": icon.source: missing"},
+       ":1: splash.dark.fill = \"cover\": unknown key"},
+      {R"({"icon": {"foreground": "logo.svg"}})", ":1: icon.source: missing"},
       {R"({"icon": {"source": "tile.png", "foreground": "nope.svg"}})",
-       ": icon.foreground = \"nope.svg\": no such file"},
+       ":1: icon.foreground = \"nope.svg\": no such file"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"dark": {"source": "gone.svg"}}})",
-       ": splash.dark.source = \"gone.svg\": no such file"},
+       ":1: splash.dark.source = \"gone.svg\": no such file"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"background": "#12345"}})",
-       ": splash.background = \"#12345\": not a colour"},
+       ":1: splash.background = \"#12345\": not a colour"},
       {R"({"icon": {"source": "tile.png", "background": "#GG0000"}})",
-       ": icon.background = \"#GG0000\": not a colour"},
+       ":1: icon.background = \"#GG0000\": not a colour"},
       {R"({"icon": {"source": "tile.png", "background": "blueish"}})",
-       ": icon.background = \"blueish\": neither a colour"},
+       ":1: icon.background = \"blueish\": neither a colour"},
       {R"({"icon": {"source": "tile.png", "background": "sky.png"}})",
-       ": icon.background = \"sky.png\": no such file"},
+       ":1: icon.background = \"sky.png\": no such file"},
       {R"({"icon": {"source": "tile.png"}, "splash": {"dark": {"background": "transparent"}}})",
-       ": splash.dark.background = \"transparent\": not a colour"},
+       ":1: splash.dark.background = \"transparent\": not a colour"},
       {R"({"icon": {"source": "tile.png"}, "targets": ["ios", "iphone"]})",
-       ": targets = \"iphone\": unknown target"},
+       ":1: targets = \"iphone\": unknown target"},
       {R"({"icon": {"source": "tile.png"}, "targets": "ios"})",
-       ": targets = \"ios\": expected a list"},
+       ":1: targets = \"ios\": expected a list"},
+      {R"({"icon": {"source": "tile.png"}, "ios": {"sizes": 16}})",
+       ":1: ios.sizes = 16: expected \"single\" or \"all\""},
       {R"({"icon": {"source": "tile.png"}, "splash": {"fill": "stretch"}})",
-       ": splash.fill = \"stretch\": expected \"logo\" or \"cover\""},
-      {R"({"icon": {"source": 12}})", ": icon.source = 12: expected a file name"},
+       ":1: splash.fill = \"stretch\": expected \"logo\" or \"cover\""},
+      {R"({"icon": {"source": 12}})", ":1: icon.source = 12: expected a file name"},
       {R"({"icon": {"source": "tile.png", "padding": 40}})",
-       ": icon.padding = 40: expected a percent from 0 to 30"},
+       ":1: icon.padding = 40: expected a percent from 0 to 30"},
       {R"({"icon": {"source": "tile.png"}, "output": "tile.png"})",
-       ": output = \"tile.png\": not a folder"},
+       ":1: output = \"tile.png\": not a folder"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Project.toStdString());
@@ -472,6 +507,29 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
     EXPECT_EQ(run.Out, QString());
     EXPECT_FALSE(QFileInfo::exists(Out()));
   }
+  // Every problem of a file in one run, each on its line with its key and value.
+  const TRun three = Build(
+      "{\n"
+      "  \"icon\": {\n"
+      "    \"source\": \"tile.png\",\n"
+      "    \"background\": \"#GG0000\",\n"
+      "    \"forground\": \"logo.svg\"\n"
+      "  },\n"
+      "  \"targets\": [\"ios\", \"iphone\"]\n"
+      "}\n");
+  EXPECT_EQ(three.Status, 2);
+  EXPECT_EQ(
+      Lines(three.Err),
+      QStringList({"vantelo-export: vantelo.json:4: icon.background = \"#GG0000\": not a "
+                   "colour (#RGB, #RRGGBB or a colour name, opaque)",
+                   "vantelo-export: vantelo.json:5: icon.forground = \"logo.svg\": unknown "
+                   "key (icon takes source, foreground, background, monochrome, dark, tinted, "
+                   "padding, trim)",
+                   "vantelo-export: vantelo.json:7: targets = \"iphone\": unknown target "
+                   "(ios, android, web, desktop, icons, launch or splash)"}))
+      << three.Err.toStdString();
+  EXPECT_EQ(three.Out, QString());
+  EXPECT_FALSE(QFileInfo::exists(Out()));
   // A project file that is not there, a second one, an option build does not take.
   for (const QStringList& args :
        {QStringList{QStringLiteral("build"), File("none.json")},

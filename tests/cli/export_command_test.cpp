@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -430,6 +431,10 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
     EXPECT_TRUE(relative.contains(QString::fromLatin1(launch))) << launch;
   EXPECT_EQ(QImage(Out() + QStringLiteral("/ios/AppIcon.appiconset/AppIcon-1024.png")).pixel(0, 0),
             qRgb(0x33, 0x66, 0x99));  // the source's transparent corner, flattened
+  // The iOS set is the single size that current Xcode makes every other size from.
+  EXPECT_EQ(relative.filter(QStringLiteral("ios/AppIcon.appiconset/")),
+            QStringList({"ios/AppIcon.appiconset/AppIcon-1024.png",
+                         "ios/AppIcon.appiconset/Contents.json"}));
   // The sheet holds every picture at 1:1, launch screens reduced to its bound, so it is at
   // least as large as their areas together.
   QImageReader::setAllocationLimit(1024);  // megabytes; the sheet is larger than Qt's default
@@ -470,6 +475,9 @@ TEST_F(ExportCommandTest, PlatformSetOptionsAreCheckedBeforeAnythingIsWritten) {
        2,
        QStringLiteral("--background")},
       {{QStringLiteral("iphone"), Picture(), Out()}, 2, QStringLiteral("iphone")},
+      {{QStringLiteral("ios"), Picture(), Out(), QStringLiteral("--ios-sizes=some")},
+       2,
+       QStringLiteral("'some'")},
       {{QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background-source"),
         missing},
        1,
@@ -540,8 +548,11 @@ TEST_F(ExportCommandTest, PicturesInAnotherColourSpaceAreWrittenInSrgb) {
 // page shows; padding that takes the art out of the masks' reach silences them, a view of a
 // target not written is not reported, and a bad padding is a usage error.
 TEST_F(ExportCommandTest, MaskWarningsFollowThePadding) {
+  // A square logo on transparency as large as its picture but for a pixel: its corners are art
+  // that the masks cut (a full-bleed square's would be the platform's to cut).
   QImage full(64, 64, QImage::Format_ARGB32);
-  full.fill(qRgb(200, 30, 30));
+  full.fill(Qt::transparent);
+  QPainter(&full).fillRect(1, 1, 62, 62, qRgb(200, 30, 30));
   const QString source = FDir.filePath(QStringLiteral("full.png"));
   ASSERT_TRUE(full.save(source));
   struct TCase {
@@ -552,7 +563,8 @@ TEST_F(ExportCommandTest, MaskWarningsFollowThePadding) {
   const TCase cases[] = {
       {{QStringLiteral("android")},
        0,
-       {"Android circle", "Android squircle", "Android teardrop"}},  // the rounded square fits
+       {"Android circle", "Android squircle", "Android teardrop",
+        "Android themed"}},  // the rounded square fits
       {{QStringLiteral("ios")}, 0, {"iOS light"}},
       {{QStringLiteral("web")}, 0, {}},
       {{QStringLiteral("android"), QStringLiteral("--padding"), QStringLiteral("25")}, 0, {}},

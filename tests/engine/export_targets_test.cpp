@@ -14,6 +14,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <cmath>
+#include <set>
 
 #include "engine/icon_files.h"
 #include "engine/target_exporter.h"
@@ -117,54 +118,77 @@ class ExportTargetsTest : public testing::Test {
   QStringList FPrinted;
 };
 
-TEST_F(ExportTargetsTest, IosWritesAnOpaqueAppIconSetThatItsContentsNames) {
-  Export(TExportTarget::Ios, {.Background = QColor(10, 20, 30)});
-  Check({{"AppIcon.appiconset/AppIcon-20.png", 20, true},
-         {"AppIcon.appiconset/AppIcon-29.png", 29, true},
-         {"AppIcon.appiconset/AppIcon-40.png", 40, true},
-         {"AppIcon.appiconset/AppIcon-58.png", 58, true},
-         {"AppIcon.appiconset/AppIcon-60.png", 60, true},
-         {"AppIcon.appiconset/AppIcon-76.png", 76, true},
-         {"AppIcon.appiconset/AppIcon-80.png", 80, true},
-         {"AppIcon.appiconset/AppIcon-87.png", 87, true},
-         {"AppIcon.appiconset/AppIcon-120.png", 120, true},
-         {"AppIcon.appiconset/AppIcon-152.png", 152, true},
-         {"AppIcon.appiconset/AppIcon-167.png", 167, true},
-         {"AppIcon.appiconset/AppIcon-180.png", 180, true},
-         {"AppIcon.appiconset/AppIcon-1024.png", 1024, true},
-         {"AppIcon.appiconset/Contents.json", 0, false}});
-  // The store refuses any alpha channel, even an opaque one.
-  for (const QString& file : FilesUnder(FDir.path())) {
-    if (!file.endsWith(u".png")) continue;
-    EXPECT_FALSE(QImage(FDir.filePath(file)).hasAlphaChannel()) << file.toStdString();
-  }
-  // The transparent band of the fitted source is the background colour.
-  EXPECT_EQ(QImage(Path("AppIcon.appiconset/AppIcon-180.png")).pixel(90, 5), qRgb(10, 20, 30));
+// The iOS set in either form current Xcode writes, with and without the dark and tinted
+// appearances: every entry names a file of its pixels, every file is named, no slot twice, and
+// never an entry of the per-device form beside them.
+TEST_F(ExportTargetsTest, IosWritesOneFormOfAppIconSet) {
+  struct TCase {
+    const char* Name;
+    bool AllSizes;
+    bool Appearances;  // a foreground layer, from which the dark and tinted icons are made
+    int Entries;
+    int Files;  // pictures; the sizes that two entries share are one file
+  };
+  // All Sizes: 15 scaled entries of 14 pixel sizes (120 px serves two), and 1024.
+  const TCase cases[] = {
+      {"single size", false, false, 1, 1},
+      {"single size, appearances", false, true, 3, 3},
+      {"all sizes", true, false, 16, 15},
+      {"all sizes, appearances", true, true, 48, 45},
+  };
+  // A glyph on transparency, which the dark and tinted icons keep.
+  QImage disc(40, 40, QImage::Format_ARGB32);
+  disc.fill(Qt::transparent);
+  QPainter(&disc).fillRect(10, 10, 20, 20, Qt::white);
+  TBitmap glyph;
+  glyph.SetImage(disc);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QDir(FDir.path()).removeRecursively();
+    QDir().mkpath(FDir.path());
+    TIconLayers layers;
+    if (c.Appearances) layers.Foreground = &glyph;
+    FExporter.SetLayers(layers);
+    Export(TExportTarget::Ios, {.Background = QColor(10, 20, 30), .IosAllSizes = c.AllSizes});
 
-  QJsonParseError error{};
-  const QJsonObject root =
-      QJsonDocument::fromJson(Contents(Path("AppIcon.appiconset/Contents.json")), &error).object();
-  ASSERT_EQ(error.error, QJsonParseError::NoError);
-  EXPECT_EQ(root[u"info"].toObject()[u"version"].toInt(), 1);
-  const QJsonArray images = root[u"images"].toArray();
-  ASSERT_EQ(images.size(), 18);
-  int universal = 0;
-  for (const QJsonValue& v : images) {
-    const QJsonObject image = v.toObject();
-    const QString file = image[u"filename"].toString();
-    SCOPED_TRACE(file.toStdString());
-    // Each slot's file exists and has the pixels its points and scale ask for.
-    const double points = image[u"size"].toString().section(u'x', 0, 0).toDouble();
-    const int scale = image.contains(u"scale") ? image[u"scale"].toString().chopped(1).toInt() : 1;
-    const QImage picture(Path("AppIcon.appiconset/") + file);
-    EXPECT_EQ(picture.width(), int(std::lround(points * scale)));
-    if (image[u"idiom"].toString() == u"universal") {
-      ++universal;
+    const QString set = Path("AppIcon.appiconset/");
+    QJsonParseError error{};
+    const QJsonObject root =
+        QJsonDocument::fromJson(Contents(set + QStringLiteral("Contents.json")), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError);
+    EXPECT_EQ(root[u"info"].toObject()[u"version"].toInt(), 1);
+    const QJsonArray images = root[u"images"].toArray();
+    EXPECT_EQ(images.size(), c.Entries);
+    std::set<QString> taken, named;
+    for (const QJsonValue& v : images) {
+      const QJsonObject image = v.toObject();
+      const QString file = image[u"filename"].toString();
+      SCOPED_TRACE(file.toStdString());
+      EXPECT_EQ(image[u"idiom"].toString(), QStringLiteral("universal"));
       EXPECT_EQ(image[u"platform"].toString(), QStringLiteral("ios"));
-      EXPECT_EQ(image[u"size"].toString(), QStringLiteral("1024x1024"));
+      const QString size = image[u"size"].toString();
+      const QString appearance =
+          image[u"appearances"].toArray().first().toObject()[u"value"].toString();
+      // The single 1024 px entry has no scale; every other one has.
+      EXPECT_EQ(image.contains(u"scale"), size != u"1024x1024");
+      const int scale =
+          image.contains(u"scale") ? image[u"scale"].toString().chopped(1).toInt() : 1;
+      EXPECT_TRUE(taken.insert(size + u'@' + QString::number(scale) + u'/' + appearance).second);
+      const QImage picture(set + file);
+      const double points = size.section(u'x', 0, 0).toDouble();
+      EXPECT_EQ(picture.size(), QSize(1, 1) * int(std::lround(points * scale)));
+      // The store refuses any alpha channel in the default icon; the others are art on nothing.
+      EXPECT_EQ(picture.hasAlphaChannel(), !appearance.isEmpty());
+      named.insert(QStringLiteral("AppIcon.appiconset/") + file);
     }
+    QStringList pictures = FilesUnder(FDir.path()).filter(QStringLiteral(".png"));
+    EXPECT_EQ(pictures.size(), c.Files);
+    for (const QString& p : pictures) EXPECT_TRUE(named.count(p)) << p.toStdString();
+    EXPECT_EQ(FilesUnder(FDir.path()).size(), c.Files + 1);  // and Contents.json
+    // The transparent band of the fitted source is the background colour.
+    EXPECT_EQ(QImage(set + QStringLiteral("AppIcon-1024.png")).pixel(512, 20), qRgb(10, 20, 30));
+    FPrinted.clear();
   }
-  EXPECT_EQ(universal, 1);
 }
 
 TEST_F(ExportTargetsTest, AndroidWritesDensitiesAdaptiveLayersAndTheStoreIcon) {
@@ -318,6 +342,45 @@ TEST_F(ExportTargetsTest, DesktopWritesIcoIcnsAndTheHicolorTree) {
                                   "ic13:256", "ic08:256", "ic14:512", "ic09:512", "ic10:1024"}));
   // And through Qt's ICNS reader, which finds every entry.
   EXPECT_EQ(ReadAll(Path("logo.icns")).size(), 10u);
+}
+
+// The bounds of the pixels that differ from `ground`: a glyph on its backdrop.
+QRect GlyphBounds(const QImage& picture, QRgb ground) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != ground) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// Left to their fall-backs, the dark and tinted icons show the glyph where the light icon has
+// it, whatever the padding and trimming: the icon keeps its size when the phone turns dark.
+TEST_F(ExportTargetsTest, DarkAndTintedIconsPlaceTheGlyphAsTheLightOne) {
+  // A white logo off-centre on transparency, wider than high: the source and its foreground.
+  QImage logo(300, 200, QImage::Format_ARGB32);
+  logo.fill(Qt::transparent);
+  QPainter(&logo).fillRect(40, 30, 200, 150, Qt::white);
+  TBitmap source, foreground;
+  source.SetImage(logo);
+  foreground.SetImage(logo);
+  struct TCase {
+    double Padding;
+    bool Trim;
+  };
+  for (const TCase& c : {TCase{0, false}, TCase{0.2, false}, TCase{0, true}, TCase{0.1, true}}) {
+    SCOPED_TRACE(testing::Message() << "padding " << c.Padding << ", trim " << c.Trim);
+    TTargetExporter exporter;
+    exporter.SetSource(&source);
+    exporter.SetLayers({.Foreground = &foreground});
+    exporter.SetOptions({.Background = Qt::black, .Padding = c.Padding, .Trim = c.Trim});
+    const TTargetExporter::THeldSources held(exporter);
+    constexpr int n = 256;
+    const QRect light = GlyphBounds(exporter.Picture({n, TIconLook::Opaque, {}}), qRgb(0, 0, 0));
+    ASSERT_FALSE(light.isEmpty());
+    EXPECT_EQ(GlyphBounds(exporter.Picture({n, TIconLook::Dark, {}}), 0), light);
+    EXPECT_EQ(GlyphBounds(exporter.Picture({n, TIconLook::Tinted, {}}), 0), light);
+  }
 }
 
 // The source stays inside each safe zone: a solid source fills exactly the safe square.

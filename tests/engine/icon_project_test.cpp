@@ -46,7 +46,7 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
       EXPECT_DOUBLE_EQ(p.Padding, c.Padding);
       EXPECT_EQ(p.Trim, c.Trim);
     } catch (const EProjectError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("p.json: ") + c.Problem))
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("p.json:1: ") + c.Problem))
           << e.Message().toStdString();
       EXPECT_FALSE(c.Problem.isEmpty());
     }
@@ -60,6 +60,7 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
       R"({"output": "out", "targets": ["android", "splash", "icons"],
           "icon": {"source": "a.png", "foreground": "b.png", "background": "c.png",
                    "dark": "b.png", "padding": 10, "trim": true},
+          "ios": {"sizes": "all"},
           "splash": {"source": "b.png", "background": "#123456", "fill": "cover",
                      "dark": {"source": "c.png", "background": "navy"}}})",
       QStringLiteral("p.json"), dir.path());
@@ -76,6 +77,7 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
                          p.SplashSource, p.SplashDarkSource}));
   EXPECT_DOUBLE_EQ(back.Padding, 0.1);
   EXPECT_TRUE(back.Trim);
+  EXPECT_TRUE(back.IosAllSizes);
   EXPECT_EQ(back.SplashBackground, QColor(0x12, 0x34, 0x56));
   EXPECT_EQ(back.SplashDarkBackground, QColor(Qt::darkBlue));
   EXPECT_EQ(back.SplashFill, TSplashFill::Cover);

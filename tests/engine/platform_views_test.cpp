@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/target_exporter.h"
 #include "platform/controls/control.h"
@@ -85,7 +87,7 @@ TEST(PlatformViews, PaddingAndTrimPlaceTheArt) {
       {full.get(), TIconLook::Foreground, 108, 0.1, false, 58},  // 59.4, the margins whole
       {full.get(), TIconLook::Legacy, 48, 0.2, false, 34},
       {full.get(), TIconLook::Maskable, 512, 0.1, false, 260},
-      {full.get(), TIconLook::Dark, 72, 0.25, false, 48},
+      {full.get(), TIconLook::Dark, 72, 0.25, false, 54},       // where the light icon has it
       {full.get(), TIconLook::SplashIcon, 288, 0, false, 134},  // made to fit the 192 circle
       {full.get(), TIconLook::SplashIcon, 288, 0.3, false, 134},
       {full.get(), TIconLook::Background, 108, 0.3, false, 0},
@@ -126,7 +128,8 @@ TEST(PlatformViews, MaskCutsWhatLiesOutsideTheShape) {
     EXPECT_LE(cut, 1 - M_PI / 4 + 0.002);
   }
 
-  const auto full = Solid(100, 100, kRed);
+  // A square logo on transparency, as large as its picture but for a pixel's margin.
+  const auto full = Margined({1, 1}, 98);
   const auto disc = Disc(0.5);
   struct TCase {
     TObject* Source;
@@ -176,6 +179,71 @@ TEST(PlatformViews, MaskCutsWhatLiesOutsideTheShape) {
     EXPECT_TRUE(line.startsWith(u"Android")) << line.toStdString();
   EXPECT_EQ(CutCaption(0.005), QStringLiteral("fits"));
   EXPECT_EQ(CutCaption(0.0049 + 0.0652), QStringLiteral("7 % cut"));
+}
+
+// A full-bleed icon's corners are the platform's to cut: what counts is the art a user would
+// miss, its logo off its own ground, or the foreground where there is one.
+TEST(PlatformViews, TheCutCountsOnlyTheArtAUserWouldMiss) {
+  // A blue tile with a white logo: a centred disc, or a square running into the top left
+  // corner; and a white square logo on transparency as large as the tile.
+  const auto tile = [](const QRect& logo, bool disc) {
+    QImage image(200, 200, QImage::Format_ARGB32);
+    image.fill(qRgb(10, 132, 255));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    if (disc)
+      painter.drawEllipse(logo);
+    else
+      painter.drawRect(logo);
+    painter.end();
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetImage(image);
+    return bitmap;
+  };
+  const auto centred = tile({60, 60, 80, 80}, true);
+  const auto cornered = tile({0, 0, 70, 70}, false);
+  const auto transparent = Margined({1, 1}, 98);
+  const auto small = Disc(0.5);
+  struct TCase {
+    const char* Name;
+    TObject* Source;
+    TObject* Foreground;
+    std::vector<TPlatformView> Warned;  // of iOS light and the Android circle
+  };
+  const TCase cases[] = {
+      {"full bleed, logo centred", centred.get(), nullptr, {}},
+      {"full bleed, logo into the corner",
+       cornered.get(),
+       nullptr,
+       {TPlatformView::IosLight, TPlatformView::AndroidCircle}},
+      {"transparent logo too large for the circle",
+       transparent.get(),
+       nullptr,
+       {TPlatformView::IosLight, TPlatformView::AndroidCircle}},
+      // The foreground is the art: the tile's own logo no longer counts, this one does.
+      {"full bleed with a foreground too large",
+       centred.get(),
+       transparent.get(),
+       {TPlatformView::IosLight, TPlatformView::AndroidCircle}},
+      {"full bleed with a small foreground", cornered.get(), small.get(), {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTargetExporter exporter;
+    exporter.SetSource(c.Source);
+    exporter.SetLayers({.Foreground = c.Foreground});
+    const QStringList report = MaskReport(exporter, {TExportTarget::Ios, TExportTarget::Android});
+    for (TPlatformView view : {TPlatformView::IosLight, TPlatformView::AndroidCircle}) {
+      const bool warned = std::count(c.Warned.begin(), c.Warned.end(), view) > 0;
+      const double cut = MaskCut(exporter, view);
+      EXPECT_EQ(cut > MaskCutShown, warned) << PlatformView(view).Name.toStdString() << " " << cut;
+      // The page's figure is the warning's.
+      EXPECT_EQ(report.contains(PlatformView(view).Name + QStringLiteral(": ") + CutCaption(cut)),
+                warned);
+    }
+  }
 }
 
 // The preview shows what the mask keeps on the view's backdrop, and puts a drawing back.
