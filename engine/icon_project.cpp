@@ -25,7 +25,8 @@ const QString kColourForms = QStringLiteral("#RGB, #RRGGBB or a colour name, opa
 const QString kIconsSet = QStringLiteral("icons");
 const QString kLaunchSet = QStringLiteral("launch");
 const int kMaxPaddingPercent = Round(TTargetOptions::MaxPadding * 100);
-const QString kTargetNames = QStringLiteral("ios, android, web, desktop, icons, launch or splash");
+const QString kTargetNames =
+    QStringLiteral("ios, android, web, desktop, macos, windows, icons, launch or splash");
 
 // A value as the message shows it: text quoted, anything else as compact JSON, cut short.
 QString ValueText(const QJsonValue& value) {
