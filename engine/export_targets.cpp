@@ -5,6 +5,7 @@
 #include <set>
 #include <span>
 
+#include "engine/icon_bundle.h"
 #include "engine/icon_files.h"
 #include "engine/macos_icons.h"
 #include "engine/startup_screens.h"
@@ -76,6 +77,7 @@ std::vector<TPlannedFile> PlanIos(const TTargetOptions& options) {
                    TFileKind::Text,
                    {},
                    AppIconContentsJson(appSlots)});
+  PlanIconBundle(options, files);
   return files;
 }
 

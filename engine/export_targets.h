@@ -44,6 +44,8 @@ enum class TIconLook {
   WinPlated,    // Windows tile (Size x Height): the foreground fitted into the centred box of
                 // ArtWidth x ArtHeight percent, on the background colour or picture
   WinBare,      // the same art on transparency (an unplated Windows icon)
+  BundleArt,    // layered icon bundle: the foreground where Legacy places it, on nothing
+  BundleBack,   // layered icon bundle: the background picture as Legacy shows it, opaque
 };
 
 struct TIconPicture {
@@ -93,6 +95,8 @@ struct TTargetOptions {
   bool ForegroundLayer = false;  // desktop icons become tiles of the two layers
   bool IosDark = false;          // the iOS icon's dark appearance
   bool IosTinted = false;        // the iOS icon's tinted appearance
+  bool IosDarkLayer = false;     // a dark picture of its own, not the foreground again
+  bool IosTintedLayer = false;   // a tinted picture of its own
   bool Monochrome = true;        // Android's themed-icon layer
 
   // The launch screens.

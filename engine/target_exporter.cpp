@@ -507,6 +507,12 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       painter.drawImage((n - w) / 2, (h - bh) / 2, Fitted(ForegroundSource(), w, bh));
       break;
     }
+    case TIconLook::BundleArt:
+      image = Art({n, TIconLook::Legacy, {}});
+      break;
+    case TIconLook::BundleBack:
+      image = ShownBackground(n);
+      break;
     case TIconLook::Startup: {
       if (LogoRowsOnly(picture)) {
         image = Shown(picture, LogoRows(picture));
@@ -639,6 +645,8 @@ TTargetOptions TTargetExporter::PlanOptions(TExportTarget target) {
   options.ForegroundLayer = FLayers.Foreground != nullptr;
   options.IosDark = FLayers.Dark || FLayers.Foreground;
   options.IosTinted = FLayers.Tinted || FLayers.Foreground;
+  options.IosDarkLayer = FLayers.Dark != nullptr;
+  options.IosTintedLayer = FLayers.Tinted != nullptr;
   options.SplashDarkPicture = FLayers.SplashDark != nullptr;
   options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
   return options;
