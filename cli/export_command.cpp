@@ -28,6 +28,7 @@
 #include "platform/core/program_info.h"
 #include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
+#include "vector/icon_bundle_image.h"
 #include "vector/source_file.h"
 #include "vector/svg_image.h"
 
@@ -348,7 +349,11 @@ int RunExportCommand(int argc, char** argv) {
       bool profileIgnored = false;
       try {
         const TDecodersQuiet quiet;
-        if (IsSvgFile(command->Source)) {
+        if (IsIconBundle(command->Source)) {
+          auto bundle = std::make_unique<TIconBundleImage>();
+          bundle->LoadFromFile(command->Source);
+          source = std::move(bundle);
+        } else if (IsSvgFile(command->Source)) {
           auto svg = std::make_unique<TSvgImage>();
           svg->LoadFromFile(command->Source);
           source = std::move(svg);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/icon_bundle.h"
 #include "engine/icon_converter.h"
 #include "engine/platform_views.h"
 #include "engine/target_exporter.h"
@@ -95,7 +96,7 @@ class TReader {
     const QString text = Text(parent, name, key);
     if (text.isEmpty()) return {};
     const QString path = Path(text);
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile() && !IsIconBundle(path))
       Fail(key, parent.value(name), QStringLiteral("no such file (%1)").arg(path));
     return path;
   }
