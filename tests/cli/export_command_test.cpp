@@ -416,7 +416,8 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
   QStringList folders;
   for (const QString& f : relative) folders << f.section(u'/', 0, 0);
   folders.removeDuplicates();
-  EXPECT_EQ(folders, QStringList({"android", "desktop", "icons", "ios", "launch", "web"}));
+  EXPECT_EQ(folders, QStringList({"android", "desktop", "icons", "ios", "launch", "macos", "web",
+                                  "windows"}));
   EXPECT_EQ(relative.filter(QRegularExpression(QStringLiteral("^icons/"))).size(),
             IconSizes().size());
   EXPECT_EQ(relative.filter(QRegularExpression(QStringLiteral("^launch/"))).size(),
