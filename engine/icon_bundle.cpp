@@ -49,6 +49,10 @@ bool IsIconBundle(const QString& path) {
                           QFileInfo(QDir(path).filePath(kBundleJson)).isFile());
 }
 
+const QString& IconBundleJsonFile() {
+  return kBundleJson;
+}
+
 QString IconBundleFolder(const QString& path) {
   const QFileInfo info(path);
   return info.isFile() ? info.absolutePath() : path;

@@ -33,6 +33,8 @@ void PlanIconBundle(const TTargetOptions& options, std::vector<TPlannedFile>& fi
 // Whether a path is a layered icon bundle: a folder named NAME.icon or holding icon.json, or
 // the icon.json of a folder named NAME.icon (which a file dialog can pick).
 bool IsIconBundle(const QString& path);
+// The file in a bundle's folder that describes it: "icon.json".
+const QString& IconBundleJsonFile();
 // The bundle's folder: the path itself, or its icon.json's folder.
 QString IconBundleFolder(const QString& path);
 

@@ -12,14 +12,12 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <variant>
 
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
 
 namespace {
 
-const QString kJson = QStringLiteral("icon.json");
 const QString kAssets = QStringLiteral("Assets");
 
 // A reason the bundle is refused, raised while reading and turned into EIconBundleRefused.
@@ -296,7 +294,7 @@ void TIconBundleImage::LoadFromFile(const QString& path, TAppearance appearance)
   try {
     const QDir dir(folder);
     if (!QFileInfo(folder).isDir()) throw TRefusal{QStringLiteral("it is not a folder")};
-    QFile file(dir.filePath(kJson));
+    QFile file(dir.filePath(IconBundleJsonFile()));
     if (!file.exists()) throw TRefusal{QStringLiteral("the bundle has no icon.json")};
     if (file.size() > (qint64(1) << 20))
       throw TRefusal{QStringLiteral("its icon.json is over 1 MB")};
@@ -384,8 +382,8 @@ void TIconBundleImage::LoadFromFile(const QString& path, TAppearance appearance)
   SetBounds(Position().X(), Position().Y(), CanvasPoints, CanvasPoints);
 }
 
-QImage TIconBundleImage::Render(int pixels) const {
-  const TIcon& icon = *FIcon;
+QImage TIconBundleImage::Render(int pixels) {
+  TIcon& icon = *FIcon;
   const double unit = double(pixels) / CanvasPoints;
   QImage canvas(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   canvas.fill(Qt::transparent);
@@ -409,7 +407,7 @@ QImage TIconBundleImage::Render(int pixels) const {
           lp.setRenderHint(QPainter::SmoothPixmapTransform);
           const QTransform placed =
               Placed(layer.Position) * Placed(group.Position) * QTransform::fromScale(unit, unit);
-          const TObject* source = icon.Pictures.at(layer.Picture).get();
+          TObject* source = icon.Pictures.at(layer.Picture).get();
           if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
             // Its pixels are its points, centred on the canvas. Much reduced, it is resampled
             // first, which keeps a small icon from the shimmer of sampling its pixels.
@@ -429,7 +427,7 @@ QImage TIconBundleImage::Render(int pixels) const {
               lp.drawImage(at, bitmap->Image());
             }
           } else {
-            auto& svg = const_cast<TSvgImage&>(dynamic_cast<const TSvgImage&>(*source));
+            auto& svg = dynamic_cast<TSvgImage&>(*source);
             const QSizeF size = svg.NaturalSize();
             lp.setTransform(QTransform::fromTranslate((CanvasPoints - size.width()) / 2,
                                                       (CanvasPoints - size.height()) / 2) *

@@ -48,9 +48,9 @@ class TIconBundleImage : public TControl {
   void Paint(QPainter& painter) override;
 
  private:
-  QImage Render(int pixels) const;
+  QImage Render(int pixels);
 
-  std::shared_ptr<const TIcon> FIcon;
+  std::shared_ptr<TIcon> FIcon;
   struct TCache {
     const TIcon* Icon = nullptr;
     QImage Picture;
