@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSlider>
+#include <atomic>
 #include <optional>
 
 #include "app/dialogs.h"
@@ -33,12 +34,8 @@ const QString kPaddingValue = QStringLiteral("%1 %");
 const QString kDefaultOutput = QStringLiteral("assets");
 const QString kCannotSave = QStringLiteral("Cannot save the project as %1: %2.");
 
-// Raised from the export's progress when the user cancels: the export stops after the file
-// it is writing, and the page says nothing more.
-class EExportCancelled : public Exception {
- public:
-  EExportCancelled() : Exception(QStringLiteral("cancelled")) {}
-};
+// Said when the export is cancelled: how many files it wrote, and where.
+const QString kExportStopped = QStringLiteral("Export stopped: %1 files were written to %2.");
 
 // A well of the page and the project's key it fills; the icon's well cannot be cleared.
 struct TWell {
@@ -220,24 +217,27 @@ void TPlatformsPage::ExportProjectButtonClick() {
   if (!FDialogs.SelectDirectory(SelectDirectoryCaption(), QString(), directory)) return;
   project.OutputDir = directory;
   if (project.FileName.isEmpty()) project.FileName = kDefaultProjectName;
-  try {
-    // The steps are the files, counted once the sources are loaded.
-    FDialogs.RunWithProgress(kExporting, 1, [&](IProgress& progress) {
-      // The worker loads its own copies of the sources: the wells' stay on the window's thread.
-      TProjectBuild build(project);
-      int done = 0;
-      build.OnPlanned = [&](int files) { progress.SetSteps(files); };
-      build.OnSection = [&](const QString& name) {
-        if (!progress.Report(done, name)) throw EExportCancelled();
-      };
-      // Between two files is where a cancel stops the export: each file is whole on disk.
-      build.OnFileWritten = [&](const QString& fileName) {
-        if (!progress.Report(++done, QDir(directory).relativeFilePath(fileName)))
-          throw EExportCancelled();
-      };
-      build.Run(LoadSourceFile);
-    });
-  } catch (const EExportCancelled&) {
+  // The steps are the files, counted once the sources are loaded. A cancel stops the export
+  // between two files: each file is whole on disk, and every one written is counted.
+  int written = 0;
+  TApplyResult result = TApplyResult::Written;
+  FDialogs.RunWithProgress(kExporting, 1, [&](IProgress& progress) {
+    // The worker loads its own copies of the sources: the wells' stay on the window's thread.
+    TProjectBuild build(project);
+    std::atomic<bool> cancelled = false;
+    TWriteEvents events;
+    events.OnPlanned = [&](const TWritePlan& plan) { progress.SetSteps(plan.FileCount()); };
+    events.OnSetBegins = [&](const TPlannedSet& set) {
+      if (!progress.Report(written, set.Name)) cancelled = true;
+    };
+    events.OnFileWritten = [&](const QString& fileName) {
+      if (!progress.Report(++written, QDir(directory).relativeFilePath(fileName))) cancelled = true;
+    };
+    events.CancelAsked = [&] { return bool(cancelled); };
+    result = build.Run(LoadSourceFile, events);
+  });
+  if (result == TApplyResult::Cancelled) {
+    FDialogs.ShowMessage(kExportStopped.arg(written).arg(QDir::toNativeSeparators(directory)));
     return;
   }
   FDialogs.ShowMessage(IconsDoneText());

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/export_run.h"
+#include "cli/failure_reasons.h"
 #include "cli/progress.h"
 #include "engine/icon_project.h"
 #include "engine/preview_sheet.h"
@@ -121,24 +122,36 @@ int RunBuildCommand(int argc, char** argv) {
     std::optional<TPreviewSheet> sheet;
     if (!parsed->Preview.isEmpty()) sheet.emplace();
     TProjectBuild run(project);
-    run.OnPlanned = [&](int files) { progress.SetTotal(files + (sheet ? 1 : 0)); };
-    run.OnFileWritten = [&](const QString& fileName) { progress.FileWritten(fileName); };
-    run.OnNote = note;
-    if (!parsed->Quiet)
-      run.OnMaskReport = [&](const QString& line) {
-        progress.Clear();
-        err << MaskWarningLine(line) << Qt::endl;
-      };
-    if (sheet) {
-      run.OnSection = [&sheet](const QString& name) {
-        sheet->AddSection(
-            name, name == TargetName(TExportTarget::Splash) ? TPreviewSheet::ReducedSide : 0);
-      };
-      run.OnPicture = [&sheet](const QString& label, const QImage& picture) {
-        sheet->Add(label, picture);
-      };
+    TWriteEvents events;
+    events.OnPlanned = [&](const TWritePlan& plan) {
+      progress.SetTotal(plan.FileCount() + (sheet ? 1 : 0));
+    };
+    events.OnFileWritten = [&](const QString& fileName) { progress.FileWritten(fileName); };
+    events.OnNote = note;
+    // The mask report is for whoever reads along; a colour profile not used is said always.
+    run.SetMaskReport(!parsed->Quiet);
+    events.OnWarning = [&](const QString& line) {
+      progress.Clear();
+      err << MaskWarningLine(line) << Qt::endl;
+    };
+    ShowOnSheet(sheet, events);
+    try {
+      run.Run([](const QString& fileName) { return LoadSourceFile(fileName); }, events);
+    } catch (const ESourceError& e) {
+      // The failure, then why, as the export commands say it.
+      progress.Clear();
+      QString reason;
+      try {
+        std::rethrow_exception(e.Cause);
+      } catch (const Exception& cause) {
+        QFile file(e.FileName);
+        if (!(file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64))))
+          reason = SourceFailureReason(e.FileName, e.Key, cause);
+      }
+      err << "vantelo-export: " << ErrorBoxText(e.Message()) << Qt::endl;
+      if (!reason.isEmpty()) err << "vantelo-export: " << reason << Qt::endl;
+      return 1;
     }
-    run.Run([](const QString& fileName) { return LoadSourceFile(fileName); });
     if (sheet) {
       WriteSheet(sheet, parsed->Preview);
       progress.FileWritten(parsed->Preview);

@@ -14,21 +14,21 @@
 #include <optional>
 
 #include "cli/build_command.h"
+#include "cli/check_command.h"
 #include "cli/command_line.h"
 #include "cli/export_run.h"
 #include "cli/failure_reasons.h"
 #include "cli/progress.h"
 #include "engine/export_targets.h"
 #include "engine/icon_converter.h"
+#include "engine/icon_project.h"
 #include "engine/platform_views.h"
 #include "engine/preview_sheet.h"
-#include "engine/target_exporter.h"
 #include "platform/controls/control.h"
 #include "platform/core/exception.h"
 #include "platform/core/program_info.h"
 #include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
-#include "vector/icon_bundle_image.h"
 #include "vector/source_file.h"
 #include "vector/svg_image.h"
 
@@ -44,6 +44,7 @@ const QString kUsage =
         "                      [--padding PERCENT] [--trim]\n"
         "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
         "                      [--trim]\n"
+        "       vantelo-export check [APP_DIR] [--format text|json]\n"
         "       vantelo-export --help | --version\n"
         "\n"
         "Writes the app-icon set (icons: 19 square sizes, the source fitted and centred), the\n"
@@ -65,6 +66,10 @@ const QString kUsage =
         "build reads an icon project, PROJECT (default ./vantelo.json): its sets, its output "
         "folder\n"
         "and the layers the icons and launch screens are made from (the read-me lists its keys).\n"
+        "\n"
+        "check reads an app project (APP_DIR, default the current folder) and prints what the\n"
+        "stores and launchers would refuse or cut in its icons and launch screens, changing\n"
+        "nothing (vantelo-export check --help says more).\n"
         "\n"
         "Once the platform sets are written, each platform view whose mask (iOS corners, "
         "Android's\n"
@@ -122,11 +127,6 @@ const std::vector<TOptionSpec>& Options() {
   }();
   return all;
 }
-
-// Said once for each picture whose embedded colour profile could not be used.
-const QString kProfileIgnored = QStringLiteral(
-    "vantelo-export: warning: the colour profile of %1 cannot be used; its colours are taken "
-    "as sRGB");
 
 struct TJob {
   const QStringList& (*Sizes)();
@@ -220,13 +220,6 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
   return command;
 }
 
-// Whether the source is a plain SVG document, which the hicolor tree also gets as its
-// scalable icon, copied as it is (a compressed one is drawn, but not copied under a .svg name).
-bool IsSvgSource(const QString& fileName) {
-  return IsSvgFile(fileName) &&
-         QFileInfo(fileName).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
-}
-
 // Standard error sent nowhere while it lives: picture decoders print their own notes there
 // (libpng its errors), which a script has no use for; the reason line says what is wrong.
 class TDecodersQuiet {
@@ -267,31 +260,39 @@ bool WritesLargePictures(const TCommand& command) {
   return false;
 }
 
-TTargetOptions TargetOptions(const TCommand& command) {
-  TTargetOptions options;
-  options.Background = command.Background;
-  options.SplashBackground = command.Background;
-  options.BackgroundPicture = !command.BackgroundSource.isEmpty();
-  options.Name = DesktopIconName(command.Source);
-  if (IsSvgSource(command.Source)) options.ScalableSource = command.Source;
-  options.Padding = command.Art.Padding.value_or(0);
-  options.Trim = command.Art.Trim;
-  return options;
+// The command as an icon project, built as a project file is.
+TIconProject CommandProject(const TCommand& command) {
+  TIconProject project;
+  project.OutputDir = command.OutputDir;
+  project.Targets = command.Targets;
+  for (const TJob& job : command.Jobs)
+    (job.ResizeType == TResizeType::Fit ? project.Icons : project.Launch) = true;
+  project.SetFolders = command.SubFolders;
+  project.Sizes = command.Sizes;
+  project.Source = command.Source;
+  // The background picture is only for the platform sets' adaptive icon.
+  if (!command.Targets.empty()) project.BackgroundPicture = command.BackgroundSource;
+  project.Background = command.Background;
+  project.SplashBackground = command.Background;
+  project.Padding = command.Art.Padding.value_or(0);
+  project.Trim = command.Art.Trim;
+  return project;
 }
 
-// How many files the run writes.
-int FileCount(const TCommand& command) {
-  size_t count = command.Preview.isEmpty() ? 0 : 1;
-  for (TExportTarget target : command.Targets)
-    count += PlanTarget(target, TargetOptions(command)).size();
-  for (const TJob& job : command.Jobs) count += JobSizes(command, job).size();
-  return int(count);
-}
+// A source that did not load, with the message and the reason line worked out where it
+// failed (while the decoders' notes are still kept off standard error).
+class ECommandSourceError : public Exception {
+ public:
+  ECommandSourceError(const QString& message, const QString& reason)
+      : Exception(message), Reason(reason) {}
+  QString Reason;
+};
 
 }  // namespace
 
 int RunExportCommand(int argc, char** argv) {
   if (argc > 1 && QByteArrayView(argv[1]) == "build") return RunBuildCommand(argc, argv);
+  if (argc > 1 && QByteArrayView(argv[1]) == "check") return RunCheckCommand(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args;
@@ -311,15 +312,18 @@ int RunExportCommand(int argc, char** argv) {
     return 0;
   }
 
-  QFile file(command->Source);
-  const bool drawing = file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64));
+  bool drawing = false;
+  {
+    QFile file(command->Source);
+    drawing = file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64));
+  }
   // Pictures need no more than Qt's core; a drawing is painted, and the preview sheet has
   // text.
   const std::unique_ptr<QCoreApplication> app =
       StartQt(argc, argv, drawing || !command->Preview.isEmpty());
   if (WritesLargePictures(*command)) KeepLargeBlocks();
 
-  TProgress progress(FileCount(*command), command->Quiet);
+  TProgress progress(0, command->Quiet);  // its total once the files are planned
   // A failure: the window's message, then why.
   const auto failed = [&](const QString& message, const QString& reason) {
     progress.Clear();
@@ -327,133 +331,94 @@ int RunExportCommand(int argc, char** argv) {
     return 1;
   };
 
-  // Runs on a pool thread (RunOnPool says why), the progress line ticking meanwhile.
-  const auto exportAll = [&]() -> int {
-    std::unique_ptr<TObject> source;
-    if (drawing) {
-      // As the vector page does: the loader's failure, or a root that is no control, is
-      // reported with the vector page's prefix.
+  // Loads the source as the vector page does for a drawing (its prefix on the loader's
+  // failure, or on a root that is no control), the picture loaders otherwise; the adaptive
+  // icon's background is always a picture.
+  const auto load = [&](const QString& fileName) -> std::unique_ptr<TObject> {
+    const bool background = fileName == command->BackgroundSource && fileName != command->Source;
+    if (drawing && !background) {
+      QFile file(fileName);
       std::unique_ptr<TComponent> root;
       try {
+        file.open(QIODevice::ReadOnly);
         root = TComponentHelper::CreateFromDfmString(QString::fromUtf8(file.readAll()));
       } catch (const Exception& e) {
-        return failed(VectorFormatWrongText(e.Message()), DrawingFailureReason(e, false));
+        throw ECommandSourceError(VectorFormatWrongText(e.Message()),
+                                  DrawingFailureReason(e, false));
       }
       try {
         As<TControl>(root.get());
       } catch (const Exception& e) {
-        return failed(VectorFormatWrongText(e.Message()), DrawingFailureReason(e, true));
+        throw ECommandSourceError(VectorFormatWrongText(e.Message()),
+                                  DrawingFailureReason(e, true));
       }
-      source = std::move(root);
-    } else {
-      bool profileIgnored = false;
-      try {
-        const TDecodersQuiet quiet;
-        if (IsIconBundle(command->Source)) {
-          auto bundle = std::make_unique<TIconBundleImage>();
-          bundle->LoadFromFile(command->Source);
-          source = std::move(bundle);
-        } else if (IsSvgFile(command->Source)) {
-          auto svg = std::make_unique<TSvgImage>();
-          svg->LoadFromFile(command->Source);
-          source = std::move(svg);
-        } else {
-          auto bitmap = std::make_unique<TBitmap>();
-          bitmap->LoadFromFile(command->Source);
-          profileIgnored = bitmap->ColourProfileIgnored();
-          source = std::move(bitmap);
-        }
-      } catch (const Exception& e) {
-        QString reason;
-        {
-          const TDecodersQuiet quiet;
-          reason = SourceFailureReason(command->Source, QStringLiteral("source"), e);
-        }
-        return failed(ErrorBoxText(e.Message()), reason);
-      }
-      // Said once the decoders' standard error is back.
-      if (profileIgnored) err << kProfileIgnored.arg(command->Source) << Qt::endl;
+      return root;
     }
-    file.close();
-
-    TBitmap background;
-    if (!command->BackgroundSource.isEmpty() && !command->Targets.empty()) {
-      try {
-        background.LoadFromFile(command->BackgroundSource);
-      } catch (const Exception& e) {
-        return failed(
-            ErrorBoxText(e.Message()),
-            SourceFailureReason(command->BackgroundSource, QStringLiteral("background source"), e));
-      }
-      if (background.ColourProfileIgnored())
-        err << kProfileIgnored.arg(command->BackgroundSource) << Qt::endl;
-    }
-
-    // The folder is made once the source has loaded, so that a failed run leaves none behind;
-    // where it cannot be, the converter's own check gives the message.
-    if (const QString reason = CreateFolder(command->OutputDir); !reason.isEmpty()) {
-      try {
-        TIconConverter().SetOutputDir(command->OutputDir);
-      } catch (const Exception& e) {
-        return failed(ErrorBoxText(e.Message()), reason);
-      }
-    }
-
+    const TDecodersQuiet quiet;
     try {
-      std::optional<TPreviewSheet> sheet;
-      if (!command->Preview.isEmpty()) sheet.emplace();
-      const QDir outputDir(command->OutputDir);
-      const auto written = [&](const QString& fileName) { progress.FileWritten(fileName); };
-      QStringList report;
+      if (!background) return LoadSourceFile(fileName);
+      auto bitmap = std::make_unique<TBitmap>();
+      bitmap->LoadFromFile(fileName);
+      return bitmap;
+    } catch (const Exception& e) {
+      throw ECommandSourceError(
+          ErrorBoxText(e.Message()),
+          SourceFailureReason(
+              fileName, background ? QStringLiteral("background source") : QStringLiteral("source"),
+              e));
+    }
+  };
 
-      if (!command->Targets.empty()) {
-        TTargetExporter exporter;
-        exporter.SetSource(source.get());
-        if (!command->BackgroundSource.isEmpty()) exporter.SetBackgroundSource(&background);
-        exporter.SetOptions(TargetOptions(*command));
-        exporter.SetOutputDir(command->OutputDir);
-        exporter.OnFileWritten = written;
-        exporter.OnNote = [&](const QString& note) {
-          if (!command->Quiet) err << "vantelo-export: note: " << note << Qt::endl;
-        };
-        if (sheet)
-          exporter.OnPicture = [&sheet](const QString& label, const QImage& picture) {
-            sheet->Add(label, picture);
-          };
-        for (TExportTarget target : command->Targets) {
-          // Launch screens are full-screen pictures: the sheet shows them reduced.
-          if (sheet)
-            sheet->AddSection(TargetName(target),
-                              target == TExportTarget::Splash ? TPreviewSheet::ReducedSide : 0);
-          exporter.Export(target, command->SubFolders ? TargetFolder(target) : QString());
-        }
-        if (!command->Quiet) report = MaskReport(exporter, command->Targets);
-      }
-      for (const TJob& job : command->Jobs) {
-        TIconConverter converter;
-        converter.SetSource(source.get());
-        converter.SetOutputResolutions(JobSizes(*command, job));
-        converter.SetOutputDir(command->OutputDir);  // its own check and message first
-        if (command->SubFolders) {
-          outputDir.mkpath(job.Name);
-          converter.SetOutputDir(outputDir.filePath(job.Name));
-        }
-        converter.SetResizeType(job.ResizeType);
-        if (sheet) sheet->AddSection(job.Name);
-        converter.OnFileWritten = [&](const QString& fileName) {
-          written(fileName);
-          // The window's sets are written by the converter alone; the sheet reads them back.
-          if (sheet) sheet->Add(QFileInfo(fileName).fileName(), QImage(fileName));
-        };
-        converter.Export();
-      }
+  // Runs on a pool thread (RunOnPool says why), the progress line ticking meanwhile.
+  const auto exportAll = [&]() -> int {
+    const TIconProject project = CommandProject(*command);
+    std::optional<TPreviewSheet> sheet;
+    if (!command->Preview.isEmpty()) sheet.emplace();
+    QStringList report;  // the mask report, said after the files, where the list of them ends
+    bool planned = false;
+    TWriteEvents events;
+    events.OnPlanned = [&](const TWritePlan& plan) {
+      planned = true;
+      progress.SetTotal(plan.FileCount() + (sheet ? 1 : 0));
+    };
+    events.OnFileWritten = [&](const QString& fileName) { progress.FileWritten(fileName); };
+    events.OnNote = [&](const QString& note) {
+      if (!command->Quiet) err << "vantelo-export: note: " << note << Qt::endl;
+    };
+    events.OnWarning = [&](const QString& line) {
+      if (planned)
+        report << line;
+      else
+        err << MaskWarningLine(line) << Qt::endl;
+    };
+    ShowOnSheet(sheet, events);
+    TProjectBuild build(project);
+    build.SetMaskReport(!command->Quiet);
+    try {
+      build.Run(load, events);
       if (sheet) {
         WriteSheet(sheet, command->Preview);
-        written(command->Preview);
+        progress.FileWritten(command->Preview);
       }
-      // Said after the files, where the list of them ends.
       progress.Clear();
       for (const QString& line : report) err << MaskWarningLine(line) << Qt::endl;
+    } catch (const ESourceError& e) {
+      try {
+        std::rethrow_exception(e.Cause);
+      } catch (const ECommandSourceError& cause) {
+        return failed(cause.Message(), cause.Reason);
+      } catch (const Exception& cause) {
+        return failed(ErrorBoxText(cause.Message()), ExportFailureReason(cause));
+      }
+    } catch (const EOutputFolderError& e) {
+      // Where the folder cannot be made, the converter's own check gives the message.
+      const QString reason = CreateFolder(e.Folder);
+      try {
+        CheckOutputFolder(e.Folder);
+      } catch (const Exception& check) {
+        return failed(ErrorBoxText(check.Message()), reason);
+      }
+      return failed(ErrorBoxText(e.Message()), reason);
     } catch (const Exception& e) {
       return failed(ErrorBoxText(e.Message()), ExportFailureReason(e));
     } catch (const std::exception& e) {  // such as memory running out

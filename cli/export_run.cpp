@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 
+#include "engine/export_targets.h"
 #include "platform/core/exception.h"
+#include "platform/core/file_writer.h"
 #include "platform/picture/bitmap.h"
 
 std::unique_ptr<QCoreApplication> StartQt(int& argc, char** argv, bool gui) {
@@ -51,5 +53,17 @@ void WriteSheet(std::optional<TPreviewSheet>& sheet, const QString& fileName) {
   // itself once it is filtered, before the file is compressed.
   sheet.reset();
   malloc_trim(0);
-  TBitmap::WriteFile(fileName, picture.EncodeAndEmpty(fileName));
+  WriteWholeFile(fileName, picture.EncodeAndEmpty(fileName));
+}
+
+void ShowOnSheet(std::optional<TPreviewSheet>& sheet, TWriteEvents& events) {
+  if (!sheet) return;
+  events.OnSetBegins = [&sheet](const TPlannedSet& set) {
+    sheet->AddSection(set.Name, set.Name == TargetName(TExportTarget::Splash)
+                                    ? TPreviewSheet::ReducedSide
+                                    : 0);
+  };
+  events.OnPicture = [&sheet](const QString& label, const QImage& picture) {
+    sheet->Add(label, picture);
+  };
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/preview_sheet.h"
+#include "engine/write_plan.h"
 
 // What every run of vantelo-export shares, whichever command it is.
 
@@ -31,6 +32,10 @@ void KeepLargeBlocks();
 // second while the export runs (the progress line).
 int RunOnPool(QTextStream& out, QTextStream& err, const std::function<int()>& run,
               const std::function<void()>& tick = {});
+
+// Has the sheet, when there is one, show every set and picture that `events` says (launch
+// screens, full-screen pictures, reduced).
+void ShowOnSheet(std::optional<TPreviewSheet>& sheet, TWriteEvents& events);
 
 // Renders the sheet and writes it as a PNG file, letting its pictures go first.
 void WriteSheet(std::optional<TPreviewSheet>& sheet, const QString& fileName);

@@ -20,12 +20,16 @@ _vantelo_export() {
     --sizes | --padding)
       return
       ;;
+    --format)
+      COMPREPLY=($(compgen -W 'text json' -- "$cur"))
+      return
+      ;;
   esac
   $split && return
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--quiet --sizes --background --background-source --preview
-      --padding --trim --help --version' -- "$cur"))
+      --padding --trim --format --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
@@ -38,13 +42,18 @@ _vantelo_export() {
       continue
     fi
     case ${words[i]} in
-      --sizes | --background | --background-source | --preview | --padding) takes_value=1 ;;
+      --sizes | --background | --background-source | --preview | --padding | --format) takes_value=1 ;;
       -*) ;;
       *) ((arg++)) ;;
     esac
   done
+  # check takes one folder.
+  if [[ $arg -ge 1 && ${words[1]} == check ]]; then
+    ((arg == 1)) && _filedir -d
+    return
+  fi
   case $arg in
-    0) COMPREPLY=($(compgen -W 'icons launch all ios android web desktop everything' -- "$cur")) ;;
+    0) COMPREPLY=($(compgen -W 'icons launch all ios android web desktop everything check' -- "$cur")) ;;
     1) _filedir ;;
     2) _filedir -d ;;
   esac

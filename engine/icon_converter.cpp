@@ -1,108 +1,132 @@
 #include "engine/icon_converter.h"
 
-#include "engine/ordered_writer.h"
+#include <QFileInfo>
+#include <QImage>
+
 #include "platform/controls/control.h"
 #include "platform/core/sysutils.h"
 #include "platform/picture/bitmap.h"
 
-namespace {
-
-// The callback the writer runs once `fileName` is on disk.
-std::function<void()> Announce(const std::function<void(const QString&)>& onWritten,
-                               const QString& fileName) {
-  if (!onWritten) return {};
-  return [&onWritten, fileName] { onWritten(fileName); };
+void CheckOutputFolder(const QString& folder) {
+  if (folder.isEmpty()) throw EIconConverterError(QStringLiteral("导出目录未指定"));
+  if (!DirectoryExists(folder)) throw EIconConverterError(QStringLiteral("导出目录不存在"));
 }
 
-// Hands a picture made here to the writer, to be encoded on a worker.
-void AddPicture(TOrderedWriter& writer, std::unique_ptr<TBitmap> picture, const QString& fileName,
-                const std::function<void(const QString&)>& onWritten) {
-  const qint64 pixels = qint64(picture->Width()) * picture->Height();
-  std::shared_ptr<TBitmap> shared = std::move(picture);
-  writer.Add([shared, fileName] { return shared->EncodeAndEmpty(fileName); }, pixels, fileName,
-             Announce(onWritten, fileName));
+void CheckSource(const TObject* source) {
+  if (!dynamic_cast<const TBitmap*>(source) && !dynamic_cast<const TControl*>(source))
+    throw EIconConverterError(QStringLiteral("源图片格式不正确"));
 }
-
-}  // namespace
 
 void TIconConverter::SetOutputDir(const QString& value) {
   if (!DirectoryExists(value)) throw EIconConverterError(QStringLiteral("导出目录不存在"));
   FOutputDir = value;
 }
 
-QString TIconConverter::OutputFile(const TImageSize& size) const {
-  return PathCombine(FOutputDir, size.FileName());
+void TIconConverter::Export() {
+  TWritePlan plan;
+  plan.Folder = FOutputDir;
+  plan.Sets.push_back(PlanSet(QString()));
+  ApplyPlan(plan, Events);
 }
 
-void TIconConverter::Export() {
+TPlannedSet TIconConverter::PlanSet(const QString& name, const QString& folder) const {
   if (FOutputDir.isEmpty()) throw EIconConverterError(QStringLiteral("导出目录未指定"));
   if (FOutputResolutions.empty()) throw EIconConverterError(QStringLiteral("导出分辨率未指定"));
-  if (const auto* bitmap = dynamic_cast<const TBitmap*>(FSource)) {
-    ExportBitmap(*bitmap);
-  } else if (auto* control = dynamic_cast<TControl*>(FSource)) {
-    ExportControl(*control);
-  } else {
-    throw EIconConverterError(QStringLiteral("源图片格式不正确"));
-  }
-}
-
-void TIconConverter::ExportBitmap(const TBitmap& source) const {
-  // Fit works on this copy in place, so each size is made from the one before it; Cut
-  // leaves it alone and always starts from the full source. The copy shares the source's
-  // pixels (and takes its size) rather than allocating storage of its own first.
-  TBitmap work;
-  work.CopyFromBitmap(source);
-  TOrderedWriter::Run([&](TOrderedWriter& writer) {
-    for (const TImageSize& size : FOutputResolutions) {
-      const QString fileName = OutputFile(size);
-      if (FResizeType == TResizeType::Fit) {
-        work.Resize(size.Width, size.Height);
-        auto picture = std::make_unique<TBitmap>();
-        picture->CopyFromBitmap(work);
-        AddPicture(writer, std::move(picture), fileName, OnFileWritten);
-      } else {
-        // Every size from the full source, which the workers only read: the resampling runs
-        // on all cores beside the encoding.
-        writer.Add(
-            [&work, size, fileName] {
-              return ResizeAndCut(work, size.Width, size.Height)->EncodeAndEmpty(fileName);
-            },
-            qint64(size.Width) * size.Height, fileName, Announce(OnFileWritten, fileName));
-      }
-    }
-  });
-}
-
-void TIconConverter::ExportControl(TControl& source) const {
-  const TAlignLayout align = source.Align();
-  const float width = source.Width();
-  const float height = source.Height();
-  // Unaligned, the parent no longer sizes the control while it is rendered at each size.
-  source.SetAlign(TAlignLayout::None);
-  const auto restore = [&] {
-    source.SetAlign(align);
-    source.SetWidth(width);
-    source.SetHeight(height);
+  CheckSource(FSource);
+  TPlannedSet set;
+  set.Name = name;
+  set.Folder = folder;
+  const QString root = folder.isEmpty() ? FOutputDir : PathCombine(FOutputDir, folder);
+  // The picture each file shows is read back from it: the converter writes its pictures alone.
+  const auto readBack = [](const QString& fileName) {
+    return [fileName](const TShowPicture& show) {
+      show(QFileInfo(fileName).fileName(), QImage(fileName));
+    };
   };
-  try {
-    TOrderedWriter::Run([&](TOrderedWriter& writer) {
-      for (const TImageSize& size : FOutputResolutions) {
-        std::unique_ptr<TBitmap> picture;
-        if (FResizeType == TResizeType::Fit) {
-          source.SetWidth(size.Width);
-          source.SetHeight(size.Height);
-          picture = source.MakeScreenshot();
+  const TResizeType resize = FResizeType;
+
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(FSource)) {
+    // Fit works on this copy in place, so each size is made from the one before it; Cut
+    // leaves it alone and always starts from the full source. The copy shares the source's
+    // pixels (and takes its size) rather than allocating storage of its own first; it is made
+    // as the set begins.
+    auto work = std::make_shared<TBitmap>();
+    set.Begin = [work, bitmap]() -> std::shared_ptr<void> {
+      work->CopyFromBitmap(*bitmap);
+      return work;
+    };
+    for (const TImageSize& size : FOutputResolutions) {
+      const QString fileName = PathCombine(root, size.FileName());
+      TPlannedWrite write;
+      write.Path = size.FileName();
+      write.Pixels = qint64(size.Width) * size.Height;
+      write.Make = [work, size, fileName, resize, readBack](bool) {
+        TFileJob job;
+        job.Show = readBack(fileName);
+        if (resize == TResizeType::Fit) {
+          work->Resize(size.Width, size.Height);
+          auto picture = std::make_shared<TBitmap>();
+          picture->CopyFromBitmap(*work);
+          job.Encode = [picture, fileName] { return picture->EncodeAndEmpty(fileName); };
         } else {
-          picture = ResizeAndCut(source, size.Width, size.Height);
+          // Every size from the full source, which the workers only read: the resampling runs
+          // on all cores beside the encoding.
+          job.Encode = [work, size, fileName] {
+            return ResizeAndCut(*work, size.Width, size.Height)->EncodeAndEmpty(fileName);
+          };
         }
-        AddPicture(writer, std::move(picture), OutputFile(size), OnFileWritten);
-      }
-    });
-  } catch (...) {
-    restore();
-    throw;
+        return job;
+      };
+      set.Files.push_back(std::move(write));
+    }
+    return set;
   }
-  restore();
+
+  auto* control = dynamic_cast<TControl*>(FSource);
+  set.Begin = [control]() -> std::shared_ptr<void> {
+    // Unaligned, the parent no longer sizes the control while it is rendered at each size.
+    struct TRestore {
+      explicit TRestore(TControl* control)
+          : Control(control),
+            Align(control->Align()),
+            Width(control->Width()),
+            Height(control->Height()) {}
+      TRestore(const TRestore&) = delete;
+      TRestore& operator=(const TRestore&) = delete;
+      TControl* Control;
+      TAlignLayout Align;
+      float Width;
+      float Height;
+      ~TRestore() {
+        Control->SetAlign(Align);
+        Control->SetWidth(Width);
+        Control->SetHeight(Height);
+      }
+    };
+    auto restore = std::make_shared<TRestore>(control);
+    control->SetAlign(TAlignLayout::None);
+    return restore;
+  };
+  for (const TImageSize& size : FOutputResolutions) {
+    const QString fileName = PathCombine(root, size.FileName());
+    TPlannedWrite write;
+    write.Path = size.FileName();
+    write.Pixels = qint64(size.Width) * size.Height;
+    write.Make = [control, size, fileName, resize, readBack](bool) {
+      std::shared_ptr<TBitmap> picture;
+      if (resize == TResizeType::Fit) {
+        control->SetWidth(size.Width);
+        control->SetHeight(size.Height);
+        picture = control->MakeScreenshot();
+      } else {
+        picture = ResizeAndCut(*control, size.Width, size.Height);
+      }
+      return TFileJob{[picture, fileName] { return picture->EncodeAndEmpty(fileName); },
+                      readBack(fileName)};
+    };
+    set.Files.push_back(std::move(write));
+  }
+  return set;
 }
 
 std::unique_ptr<TBitmap> TIconConverter::ResizeAndCut(const TBitmap& bitmap, int width,

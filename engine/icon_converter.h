@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/image_size.h"
+#include "engine/write_plan.h"
 #include "platform/core/exception.h"
 
 class TObject;
@@ -16,6 +17,12 @@ class EIconConverterError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// The converter's checks, also made by whoever writes where it would, before anything is
+// written: "导出目录未指定" for no folder, "导出目录不存在" for one that is not an existing folder.
+void CheckOutputFolder(const QString& folder);
+// "源图片格式不正确" unless the source is a TBitmap or a TControl (none is not).
+void CheckSource(const TObject* source);
 
 // Turns one source picture (a TBitmap, resampled, or a TControl, rendered afresh) into one
 // PNG file per size, named after the size, in an existing directory.
@@ -42,17 +49,21 @@ class TIconConverter {
   // every path, failures included.
   void Export();
 
-  // Called with each file's path once it is complete on disk, in list order. Pictures are
-  // encoded on other threads while the next ones are made; files still appear in list order.
-  std::function<void(const QString& fileName)> OnFileWritten;
+  // The files as a set of a plan of writes into OutputDir (`folder` inside it), after the same
+  // checks as Export. The converter and its source must outlive the plan's writing; a control
+  // source gets its alignment and size back once the set is written, failures included. Each
+  // file, once written, shows the picture read back from it.
+  TPlannedSet PlanSet(const QString& name, const QString& folder = {}) const;
+
+  // What Export says: each file's path once it is complete on disk, in list order. Pictures
+  // are encoded on other threads while the next ones are made; files still appear in order.
+  TWriteEvents Events;
 
   // Exposed for tests: the W x H picture that Cut makes of a bitmap or a control.
   static std::unique_ptr<TBitmap> ResizeAndCut(const TBitmap& bitmap, int width, int height);
   static std::unique_ptr<TBitmap> ResizeAndCut(TControl& control, int width, int height);
 
  private:
-  void ExportBitmap(const TBitmap& source) const;
-  void ExportControl(TControl& source) const;
   QString OutputFile(const TImageSize& size) const;
 
   TObject* FSource = nullptr;

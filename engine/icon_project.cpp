@@ -17,6 +17,7 @@
 #include "engine/target_exporter.h"
 #include "platform/core/object.h"
 #include "platform/core/sysutils.h"
+#include "platform/picture/bitmap.h"
 
 namespace {
 
@@ -398,7 +399,12 @@ TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   return options;
 }
 
-void TProjectBuild::Run(const TSourceLoader& load) {
+QString ProfileIgnoredWarning(const QString& fileName) {
+  return QStringLiteral("the colour profile of %1 cannot be used; its colours are taken as sRGB")
+      .arg(fileName);
+}
+
+TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& events) {
   const TIconProject& p = FProject;
   // Each file once, whichever keys name it; a failure names the first key that did.
   std::map<QString, std::unique_ptr<TObject>> loaded;
@@ -409,11 +415,16 @@ void TProjectBuild::Run(const TSourceLoader& load) {
       try {
         slot = load(path);
       } catch (const Exception& e) {
-        throw Exception(QStringLiteral("%1: %2 = \"%3\": %4")
-                            .arg(p.FileName, key,
-                                 QDir(QFileInfo(p.FileName).absolutePath()).relativeFilePath(path),
-                                 ErrorBoxText(e.Message())));
+        throw ESourceError(
+            QStringLiteral("%1: %2 = \"%3\": %4")
+                .arg(p.FileName, key,
+                     QDir(QFileInfo(p.FileName).absolutePath()).relativeFilePath(path),
+                     ErrorBoxText(e.Message())),
+            key, path, std::current_exception());
       }
+      if (const auto* bitmap = dynamic_cast<const TBitmap*>(slot.get());
+          bitmap && bitmap->ColourProfileIgnored() && events.OnWarning)
+        events.OnWarning(ProfileIgnoredWarning(path));
     }
     return slot.get();
   };
@@ -428,28 +439,20 @@ void TProjectBuild::Run(const TSourceLoader& load) {
   layers.SplashDark = source(QStringLiteral("splash.dark.source"), p.SplashDarkSource);
 
   if (!QDir().mkpath(p.OutputDir))
-    throw Exception(
-        QStringLiteral("%1: output: cannot create the folder %2").arg(p.FileName, p.OutputDir));
+    throw EOutputFolderError(
+        QStringLiteral("%1: output: cannot create the folder %2").arg(p.FileName, p.OutputDir),
+        p.OutputDir);
 
   TTargetExporter exporter;
   exporter.SetSource(icon);
   exporter.SetLayers(layers);
   exporter.SetOptions(ProjectTargetOptions(p));
   exporter.SetOutputDir(p.OutputDir);
-  exporter.OnFileWritten = OnFileWritten;
-  exporter.OnPicture = OnPicture;
-  exporter.OnNote = OnNote;
-  if (OnPlanned) {
-    int files =
-        int(p.Icons ? IconSizes().size() : 0) + int(p.Launch ? LaunchImageSizes().size() : 0);
-    for (TExportTarget target : p.Targets) files += exporter.FileCount(target);
-    OnPlanned(files);
-  }
-  for (TExportTarget target : p.Targets) {
-    if (OnSection) OnSection(TargetName(target));
-    exporter.Export(target, TargetFolder(target));
-  }
-  const QStringList report = OnMaskReport ? MaskReport(exporter, p.Targets) : QStringList();
+  TWritePlan plan;
+  plan.Folder = p.OutputDir;
+  for (TExportTarget target : p.Targets)
+    plan.Sets.push_back(
+        exporter.PlanSet(target, p.SetFolders ? TargetFolder(target) : QString(), events));
 
   // The window's sets, from the icon; the launch images from the launch picture when it is one
   // that covers the screen.
@@ -461,24 +464,22 @@ void TProjectBuild::Run(const TSourceLoader& load) {
     TObject* Source;
   };
   TObject* launch = p.SplashFill == TSplashFill::Cover && layers.Splash ? layers.Splash : icon;
+  std::vector<std::unique_ptr<TIconConverter>> converters;
   for (const TSet& set :
        {TSet{p.Icons, kIconsSet, IconSizes(), TResizeType::Fit, icon},
         TSet{p.Launch, kLaunchSet, LaunchImageSizes(), TResizeType::Cut, launch}}) {
     if (!set.Wanted) continue;
-    const QString folder = QDir(p.OutputDir).filePath(set.Name);
-    QDir().mkpath(folder);
-    TIconConverter converter;
+    auto& converter = *converters.emplace_back(std::make_unique<TIconConverter>());
     converter.SetSource(set.Source);
-    converter.SetOutputResolutions(TImageSizesHelper::Create(set.Sizes));
-    converter.SetOutputDir(folder);
+    converter.SetOutputResolutions(
+        TImageSizesHelper::Create(p.Sizes.isEmpty() ? set.Sizes : p.Sizes));
+    converter.SetOutputDir(p.OutputDir);
     converter.SetResizeType(set.Resize);
-    if (OnSection) OnSection(set.Name);
-    converter.OnFileWritten = [this](const QString& fileName) {
-      if (OnFileWritten) OnFileWritten(fileName);
-      // The converter writes its pictures alone; they are read back for whoever shows them.
-      if (OnPicture) OnPicture(QFileInfo(fileName).fileName(), QImage(fileName));
-    };
-    converter.Export();
+    plan.Sets.push_back(converter.PlanSet(set.Name, p.SetFolders ? set.Name : QString()));
   }
-  for (const QString& line : report) OnMaskReport(line);
+
+  const TApplyResult result = ApplyPlan(plan, events);
+  if (result == TApplyResult::Written && FMaskReport && events.OnWarning)
+    for (const QString& line : MaskReport(exporter, p.Targets)) events.OnWarning(line);
+  return result;
 }

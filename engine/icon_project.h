@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/export_targets.h"
+#include "engine/write_plan.h"
 #include "platform/core/exception.h"
 
 class TObject;
@@ -21,6 +23,21 @@ class EProjectError : public Exception {
  public:
   using Exception::Exception;
 };
+
+// A source of a project that does not load: the message names the key and the file; the
+// loader's own failure is kept for whoever says why.
+class ESourceError : public Exception {
+ public:
+  ESourceError(const QString& message, const QString& key, const QString& fileName,
+               std::exception_ptr cause)
+      : Exception(message), Key(key), FileName(fileName), Cause(std::move(cause)) {}
+  QString Key;
+  QString FileName;
+  std::exception_ptr Cause;
+};
+
+// Said as a warning for a picture whose embedded colour profile could not be used.
+QString ProfileIgnoredWarning(const QString& fileName);
 
 // An icon project (vantelo.json): the sets to write, where, and the layers they are made
 // from. Paths are absolute, resolved against the project file's folder; an empty path is a
@@ -53,6 +70,20 @@ struct TIconProject {
 
   // What the project left out and what stands in for it, one line each, for the user.
   QStringList Notes;
+
+  // A project made on the command line may put every set in the output folder itself (a
+  // file's sets each go into a folder named after it), and may write the window's two sets
+  // at sizes of its own ("W H" each) instead of theirs.
+  bool SetFolders = true;
+  QStringList Sizes;
+};
+
+// The output folder of a project that cannot be created; nothing has been written.
+class EOutputFolderError : public Exception {
+ public:
+  EOutputFolderError(const QString& message, const QString& folder)
+      : Exception(message), Folder(folder) {}
+  QString Folder;
 };
 
 // Reads and checks a project file, and every file it names, before anything is written.
@@ -77,25 +108,19 @@ using TSourceLoader = std::function<std::unique_ptr<TObject>(const QString& file
 // Writes a project's sets, each into its folder inside the output folder (created when
 // missing): the platform sets, then the window's two. Every source is loaded first, each file
 // once, so that a source that does not load stops the build before its first file; its
-// failure is raised as an Exception naming the key and the file.
+// failure is raised as an Exception naming the key and the file. Then every file is planned
+// (one plan of writes, engine/write_plan.h), said through OnPlanned, and written. Once every
+// set is written, each line of the mask report (engine/platform_views.h) is said as a warning,
+// when warnings are listened to.
 class TProjectBuild {
  public:
   explicit TProjectBuild(const TIconProject& project) : FProject(project) {}
 
-  void Run(const TSourceLoader& load);
-
-  // Once the sources are loaded, before the first file: how many files the build writes.
-  std::function<void(int files)> OnPlanned;
-  // Each file once it is on disk, in order.
-  std::function<void(const QString& fileName)> OnFileWritten;
-  // A set begins (its name), then each picture written for it (its path inside the set).
-  std::function<void(const QString& name)> OnSection;
-  std::function<void(const QString& label, const QImage& picture)> OnPicture;
-  // Once every set is written, each line of the mask report (engine/platform_views.h).
-  std::function<void(const QString& line)> OnMaskReport;
-  // What the build fell back to, beyond the project's own notes.
-  std::function<void(const QString& note)> OnNote;
+  TApplyResult Run(const TSourceLoader& load, const TWriteEvents& events);
+  // Whether the mask report is made and said (a quiet run has no use for it).
+  void SetMaskReport(bool value) { FMaskReport = value; }
 
  private:
   const TIconProject& FProject;
+  bool FMaskReport = true;
 };

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/picture/bitmap.h"
+#include "platform/core/file_writer.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels, cons
     if (!failure && !turns->Failed) {
       lock.unlock();  // the files after this one are still encoded meanwhile
       try {
-        TBitmap::WriteFile(fileName, file);
+        WriteWholeFile(fileName, file);
       } catch (...) {
         failure = std::current_exception();
       }

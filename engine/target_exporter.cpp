@@ -13,7 +13,6 @@
 #include "engine/icon_converter.h"
 #include "engine/icon_files.h"
 #include "engine/macos_icons.h"
-#include "engine/ordered_writer.h"
 #include "platform/controls/control.h"
 #include "platform/core/exception.h"
 #include "platform/core/sysutils.h"
@@ -657,77 +656,90 @@ int TTargetExporter::FileCount(TExportTarget target) {
   return int(PlanTarget(target, PlanOptions(target)).size());
 }
 
-void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
+TPlannedSet TTargetExporter::PlanSet(TExportTarget target, const QString& subFolder,
+                                     const TWriteEvents& events) {
   const std::vector<TObject*> sources = Sources();
-  std::vector<TControl*> controls;
+  bool drawn = false;
   TObject* unknown = nullptr;
   for (TObject* source : sources) {
-    if (auto* control = dynamic_cast<TControl*>(source))
-      controls.push_back(control);
+    if (dynamic_cast<TControl*>(source))
+      drawn = true;
     else if (!dynamic_cast<const TBitmap*>(source))
       unknown = source;
   }
-  if (FOutputDir.isEmpty() || !FSource || unknown) {
-    // The converter's own tests and messages: no folder given, or a source of the wrong kind.
-    TIconConverter check;
-    check.SetSource(unknown);
-    if (!FOutputDir.isEmpty()) check.SetOutputDir(FOutputDir);
-    check.SetOutputResolutions({{1, 1}});
-    check.Export();
+  CheckOutputFolder(FOutputDir);
+  CheckSource(FSource && !unknown ? FSource : unknown);
+
+  TTargetOptions options;
+  {
+    const THeldSources held(*this);  // the monochrome probe may draw a control
+    options = PlanOptions(target);
   }
-  const QString root = subFolder.isEmpty() ? FOutputDir : PathCombine(FOutputDir, subFolder);
+  if (!options.Monochrome && events.OnNote) events.OnNote(NoMonochromeNote);
+  const auto plan = std::make_shared<const std::vector<TPlannedFile>>(PlanTarget(target, options));
 
-  // A control is drawn on this thread alone, so its pictures are made here, one by one; a
-  // bitmap's are resampled on the workers beside the encoding. Either way the files are
-  // encoded on all cores at once and written in plan order.
-  FMade.clear();
-  FShared.clear();
-  const THeldSources held(*this);
-  const bool drawn = !controls.empty();
-  // The pictures made for this target are let go on every path, failures included.
-  const struct TForget {
-    TTargetExporter& Exporter;
-    ~TForget() {
-      Exporter.FMade.clear();
-      Exporter.FShared.clear();
-    }
-  } forget{*this};
-
-  const TTargetOptions options = PlanOptions(target);
-  if (!options.Monochrome && OnNote) OnNote(NoMonochromeNote);
-  const std::vector<TPlannedFile> plan = PlanTarget(target, options);
-  std::set<TPictureKey> seen;
-  const auto use = [&](const TIconPicture& p) {
-    if (!seen.insert(Key(p)).second) FShared.insert(Key(p));
+  TPlannedSet set;
+  set.Name = TargetName(target);
+  set.Folder = subFolder;
+  // A control is drawn on the applying thread alone, so its pictures are made there, one by
+  // one; a bitmap's are resampled on the workers beside the encoding. The pictures made for
+  // the set are let go once it is written, failures included.
+  set.Begin = [this, plan]() -> std::shared_ptr<void> {
+    FMade.clear();
+    FShared.clear();
+    std::set<TPictureKey> seen;
+    const auto use = [&](const TIconPicture& p) {
+      if (!seen.insert(Key(p)).second) FShared.insert(Key(p));
+    };
+    for (const TPlannedFile& file : *plan)
+      for (const TIconPicture& p : file.Pictures) {
+        use(p);
+        if (const std::optional<TIconPicture> base = Base(p)) use(*base);
+      }
+    struct THeld {
+      explicit THeld(TTargetExporter& exporter) : Exporter(exporter), Sources(exporter) {}
+      TTargetExporter& Exporter;
+      THeldSources Sources;
+      ~THeld() {
+        Exporter.FMade.clear();
+        Exporter.FShared.clear();
+      }
+    };
+    return std::make_shared<THeld>(*this);
   };
-  for (const TPlannedFile& file : plan)
-    for (const TIconPicture& p : file.Pictures) {
-      use(p);
-      if (const std::optional<TIconPicture> base = Base(p)) use(*base);
-    }
-
-  TOrderedWriter::Run([&](TOrderedWriter& writer) {
-    for (const TPlannedFile& file : plan) {
-      const QString path = PathCombine(root, file.Path);
+  for (size_t i = 0; i < plan->size(); ++i) {
+    const TPlannedFile& file = (*plan)[i];
+    TPlannedWrite write;
+    write.Path = file.Path;
+    for (const TIconPicture& p : file.Pictures) write.Pixels += PixelsMade(p);
+    write.Make = [this, plan, i, drawn](bool showing) {
+      const TPlannedFile& file = (*plan)[i];
       auto pictures = std::make_shared<std::vector<QImage>>();
       if (drawn) *pictures = Pictures(file);
-      qint64 pixels = 0;
-      for (const TIconPicture& p : file.Pictures) pixels += PixelsMade(p);
-      const auto encode = [this, &file, pictures, path, drawn] {
+      TFileJob job;
+      job.Encode = [this, plan, i, pictures, drawn, showing] {
+        const TPlannedFile& file = (*plan)[i];
         if (!drawn) *pictures = Pictures(file);
-        QDir().mkpath(QFileInfo(path).absolutePath());
         // What is shown once written is kept until then; otherwise the pictures go with the
         // encoding.
-        return Encoded(file, OnPicture ? *pictures : std::move(*pictures));
+        return Encoded(file, showing ? *pictures : std::move(*pictures));
       };
-      const auto written = [this, &file, pictures, path] {
-        if (OnFileWritten) OnFileWritten(path);
-        if (OnPicture && pictures->empty()) OnPicture(file.Path, QImage());
-        if (OnPicture)
-          for (size_t i = 0; i < pictures->size(); ++i)
-            OnPicture(file.Path, Shown(file.Pictures[i], (*pictures)[i]));
+      job.Show = [this, plan, i, pictures](const TShowPicture& show) {
+        const TPlannedFile& file = (*plan)[i];
+        if (pictures->empty()) show(file.Path, QImage());
+        for (size_t k = 0; k < pictures->size(); ++k)
+          show(file.Path, Shown(file.Pictures[k], (*pictures)[k]));
       };
-      writer.Add(encode, pixels, path, written);
-    }
-  });
+      return job;
+    };
+    set.Files.push_back(std::move(write));
+  }
+  return set;
+}
+
+void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
+  TWritePlan plan;
+  plan.Folder = FOutputDir;
+  plan.Sets.push_back(PlanSet(target, subFolder, Events));
+  ApplyPlan(plan, Events);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/export_targets.h"
+#include "engine/write_plan.h"
 #include "platform/picture/png_encoder.h"
 
 class TObject;
@@ -66,9 +67,13 @@ class TTargetExporter {
   // Raises "导出目录不存在" unless the text names an existing directory, as the converter does.
   void SetOutputDir(const QString& value);
 
-  // Writes the target's files into OutputDir/subFolder, creating folders as needed. Raises
-  // the converter's errors for a missing folder or a source of the wrong kind before anything
-  // is written. A control source gets its alignment and size back on every path.
+  // The target's files as a set of a plan of writes into OutputDir, in the folder `subFolder`
+  // inside it. Raises the converter's errors for a missing folder or a source of the wrong
+  // kind; says through `events` what the set falls back to. The exporter, its sources and
+  // layers must outlive the plan's writing. A control source gets its alignment and size back
+  // on every path.
+  TPlannedSet PlanSet(TExportTarget target, const QString& subFolder, const TWriteEvents& events);
+  // Writes the target's set alone, saying it through Events.
   void Export(TExportTarget target, const QString& subFolder = {});
 
   // How many files Export(target) writes from the present sources, layers and options.
@@ -78,17 +83,12 @@ class TTargetExporter {
   // from the source alone only when its shape is not a filled square, which is what the
   // launcher would show of a source that is opaque to its edges.
   bool WritesMonochrome();
-  // Said through OnNote when the Android set is written without its themed-icon layer.
+  // Said as a note when the Android set is written without its themed-icon layer.
   static const QString NoMonochromeNote;
 
-  // Called with each file's path once it is complete on disk, in plan order.
-  std::function<void(const QString& fileName)> OnFileWritten;
-  // Called with each picture written, labelled with its file's path relative to the target's
-  // folder, in the order written; a container's entries come one by one, and a file without
-  // pictures (metadata) comes once with a null picture.
-  std::function<void(const QString& label, const QImage& picture)> OnPicture;
-  // Called with what an export fell back to, before its first file is written.
-  std::function<void(const QString& note)> OnNote;
+  // What Export says: each file once on disk, each picture written labelled with its file's
+  // path inside the target's folder (a container's entries one by one), what it fell back to.
+  TWriteEvents Events;
 
   // The picture of one look at one size, as the files get it (exposed for tests and previews).
   // Pictures are kept until the sources or options change.

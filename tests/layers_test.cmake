@@ -11,11 +11,23 @@ set(may_platform/reader "platform/core;platform/picture;platform/controls")
 set(platform_rooms "platform/core;platform/picture;platform/controls;platform/reader")
 set(may_engine "${platform_rooms}")
 set(may_vector "${platform_rooms};engine")
-set(may_cli "${platform_rooms};engine;vector")
-set(may_app "${platform_rooms};engine;vector;resources")
-set(folders platform/core platform/picture platform/controls platform/reader engine vector cli app)
+set(may_integration "${platform_rooms};engine;vector")
+set(may_cli "${platform_rooms};engine;vector;integration")
+set(may_app "${platform_rooms};engine;vector;integration;resources")
+set(folders platform/core platform/picture platform/controls platform/reader engine vector
+  integration cli app)
 
 set(faults "")
+# Where the shared pieces live: the one file writer in the core room.
+foreach(placed platform/core/file_writer.h)
+  if(NOT EXISTS "${SOURCE_DIR}/${placed}")
+    string(APPEND faults "  ${placed} is missing from its room\n")
+  endif()
+endforeach()
+# The front ends run exports through the plan of writes (engine/write_plan.h), never through
+# the ordered writer itself.
+set(not_cli "engine/ordered_writer.h")
+set(not_app "engine/ordered_writer.h")
 foreach(folder IN LISTS folders)
   file(GLOB sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
@@ -25,7 +37,9 @@ foreach(folder IN LISTS folders)
       string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
       get_filename_component(from "${included}" DIRECTORY)
       # A name without a folder is a file the build generates beside the target (the form).
-      if(from STREQUAL "" OR from STREQUAL folder OR from IN_LIST may_${folder})
+      if(included IN_LIST not_${folder})
+        string(APPEND faults "  ${name} includes ${included}, which front ends do not use\n")
+      elseif(from STREQUAL "" OR from STREQUAL folder OR from IN_LIST may_${folder})
         # allowed
       else()
         string(APPEND faults "  ${name} includes ${included}\n")

@@ -1,9 +1,5 @@
 #include "platform/picture/bitmap.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
@@ -12,12 +8,12 @@
 #include <QImageWriter>
 #include <QTransform>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/core/exception.h"
+#include "platform/core/file_writer.h"
 #include "platform/core/sysutils.h"
 #include "platform/picture/picture_check.h"
 #include "platform/picture/png_decoder.h"
@@ -93,7 +89,7 @@ QImage ReadWithGeneralReader(QIODevice& device, const QByteArray& format,
 }
 
 [[noreturn]] void SaveFailed() {
-  throw EInvalidGraphic(QStringLiteral("Saving bitmap failed."));
+  throw EInvalidGraphic(SaveFailedText());
 }
 
 // The file's bytes of `image` for the extension of fileName; the picture is handed over, so
@@ -205,7 +201,7 @@ void TBitmap::DrawScaled(const QImage& old, const QPoint& at, double scaledW, do
 }
 
 void TBitmap::SaveToFile(const QString& fileName) const {
-  WriteFile(fileName, Encode(fileName));
+  WriteWholeFile(fileName, Encode(fileName));
 }
 
 QByteArray TBitmap::Encode(const QString& fileName) const {
@@ -217,54 +213,6 @@ QByteArray TBitmap::EncodeAndEmpty(const QString& fileName) {
   FImage = QImage();
   FWidth = FHeight = 0;
   return EncodeImage(std::move(image), fileName);
-}
-
-void TBitmap::WriteFile(const QString& fileName, const QByteArray& bytes) {
-  // Written beside the file under a name of its own, then renamed over it: the file is whole or
-  // as it was, never half-written. Each file is not forced to the disk before the next (an
-  // export writes hundreds, and each wait costs milliseconds); one lost to a power cut is
-  // written again by the next export.
-  const auto createFailed = [&](int error) {
-    throw EFCreateError(Format(QStringLiteral("Cannot create file \"%s\". %s"),
-                               {fileName, qt_error_string(error)}));
-  };
-  QByteArray target = QFile::encodeName(fileName);
-  struct stat existing {};
-  bool exists = ::lstat(target.constData(), &existing) == 0;
-  if (exists && S_ISLNK(existing.st_mode)) {
-    // A link keeps pointing where it did: the file it names is the one replaced.
-    const QString linked = QFileInfo(fileName).canonicalFilePath();
-    if (!linked.isEmpty()) target = QFile::encodeName(linked);
-    exists = ::stat(target.constData(), &existing) == 0;
-  }
-  if (exists && S_ISDIR(existing.st_mode)) createFailed(EISDIR);
-  if (exists && ::access(target.constData(), W_OK) != 0) createFailed(errno);
-  static std::atomic<unsigned> names{0};  // temporary names taken by this process
-  QByteArray temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = target + ".vantelo-" + QByteArray::number(qint64(::getpid())) + '-' +
-                QByteArray::number(names++);
-    fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) createFailed(errno);
-  if (exists) ::fchmod(fd, existing.st_mode & 07777);  // the file keeps its permissions
-  bool whole = true;
-  for (qsizetype at = 0; at < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      whole = false;
-      break;
-    }
-    at += n;
-  }
-  whole = ::close(fd) == 0 && whole;
-  if (!whole || ::rename(temporary.constData(), target.constData()) != 0) {
-    ::unlink(temporary.constData());  // the file is kept as it was
-    SaveFailed();
-  }
 }
 
 void TBitmap::LoadFromFile(const QString& fileName) {

@@ -51,17 +51,16 @@ class TBitmap : public TPersistent {
   void SetResizedPart(const TBitmap& source, int width, int height, const QRect& keep);
 
   // Chooses the encoder by extension, without regard to case; ".png" keeps transparency.
-  // The file is written beside its target and renamed over it, so a failure never leaves
-  // a broken picture in place of a good one.
+  // The file is written whole or not at all (platform/core/file_writer.h), so a failure never
+  // leaves a broken picture in place of a good one.
   void SaveToFile(const QString& fileName) const;
   // The two halves of SaveToFile, so that pictures can be encoded on other threads and
   // written in order: the file's bytes for the extension of fileName (raises "Saving bitmap
-  // failed." for an empty bitmap or an unknown extension), and writing them safely.
+  // failed." for an empty bitmap or an unknown extension), and writing them (WriteWholeFile).
   QByteArray Encode(const QString& fileName) const;
   // As Encode, leaving this bitmap empty: its pixels are let go as soon as the encoder no longer
   // needs them, which lowers the peak of pictures encoded in flight.
   QByteArray EncodeAndEmpty(const QString& fileName);
-  static void WriteFile(const QString& fileName, const QByteArray& bytes);
   // Decodes a picture file with the decoder registered for its extension (any case); a
   // picture with a side above MaxCanvasSide is reduced, proportions kept, to fit within it.
   // The turn or mirror that the file's orientation tag asks for, where the format's reader

@@ -236,7 +236,7 @@ TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelSt
   TIconProject project = Page().Project();
   project.FileName = QStringLiteral("vantelo.json");
   project.OutputDir = Dir.filePath(QStringLiteral("build"));
-  TProjectBuild(project).Run(LoadSourceFile);
+  TProjectBuild(project).Run(LoadSourceFile, {});
   const std::map<QString, QByteArray> built = Files(project.OutputDir);
   ASSERT_GT(built.size(), 10u);
 
@@ -250,7 +250,8 @@ TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelSt
   EXPECT_EQ(Files(out), built);
   EXPECT_EQ(Dialogs.ProgressSteps, int(built.size()));  // the bar counts the files
 
-  // Cancelled part-way: the files written are whole and the build's, and nothing else is left.
+  // Cancelled part-way: the files written are whole and the build's, every one of them is
+  // counted in what the page says, and nothing else is left (no temporary file).
   Dialogs.Boxes.clear();
   Dialogs.Reports = 0;
   Dialogs.CancelAfterReports = 6;
@@ -258,8 +259,11 @@ TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelSt
   ASSERT_TRUE(QDir().mkpath(cancelled));
   Dialogs.Directories.push_back(cancelled);
   Click(QStringLiteral("ExportProjectButton"));
-  EXPECT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
   const std::map<QString, QByteArray> partial = Files(cancelled);
+  EXPECT_EQ(Dialogs.Boxes,
+            QStringList{QStringLiteral("message: Export stopped: %1 files were written to %2.")
+                            .arg(partial.size())
+                            .arg(QDir::toNativeSeparators(cancelled))});
   EXPECT_GE(partial.size(), 4u);
   EXPECT_LT(partial.size(), built.size());
   for (const auto& [name, bytes] : partial) {

@@ -57,7 +57,8 @@ TEST(ExportDiskFull, EarlierFilesStayAndTheFailingOneKeepsItsOldPicture) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, oldSignal);
 
-  EXPECT_EQ(message, QStringLiteral("Saving bitmap failed."));
+  EXPECT_TRUE(message.startsWith(QStringLiteral("Saving bitmap failed.\n")))
+      << message.toStdString();
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
             QStringList({QStringLiteral("30 30.png"), QStringLiteral("300 300.png")}));
   EXPECT_EQ(QImage(dir.filePath(QStringLiteral("30 30.png"))).size(), QSize(30, 30));

@@ -87,7 +87,7 @@ class ExportTargetsTest : public testing::Test {
     FExporter.SetSource(FSource.get());
     FExporter.SetOptions(options);
     FExporter.SetOutputDir(FDir.path());
-    FExporter.OnFileWritten = [this](const QString& f) { FPrinted << f; };
+    FExporter.Events.OnFileWritten = [this](const QString& f) { FPrinted << f; };
     FExporter.Export(target);
   }
   // The files written are exactly those expected, at their sizes and opacity.

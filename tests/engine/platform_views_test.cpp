@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "engine/icon_project.h"
 #include "engine/target_exporter.h"
 #include "platform/controls/control.h"
 #include "platform/picture/bitmap.h"
@@ -204,74 +203,4 @@ TEST(PlatformViews, PreviewShowsTheMaskedIconOnItsBackdrop) {
   PreviewPlatform(exporter, TPlatformView::IosLight, 64);
   EXPECT_EQ(drawing.Align(), TAlignLayout::Client);
   EXPECT_EQ(QSizeF(drawing.Width(), drawing.Height()), before);
-}
-
-// icon.padding and icon.trim are read, checked, and written back by the project writer.
-TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
-  QTemporaryDir dir;
-  const QDir folder(dir.path());
-  Solid(8, 8, kRed)->SaveToFile(folder.filePath(QStringLiteral("a.png")));
-  struct TCase {
-    QByteArray Icon;  // the icon object's keys beside the source
-    double Padding;
-    bool Trim;
-    QString Problem;  // empty when it reads
-  };
-  const TCase cases[] = {
-      {"", 0, false, {}},
-      {R"(, "padding": 12.5, "trim": true)", 0.125, true, {}},
-      {R"(, "padding": 30, "trim": false)", 0.3, false, {}},
-      {R"(, "padding": 31)", 0, false, "icon.padding = 31: expected a percent from 0 to 30"},
-      {R"(, "padding": -1)", 0, false, "icon.padding = -1: expected a percent from 0 to 30"},
-      {R"(, "padding": "10")", 0, false, "icon.padding = \"10\": expected a percent"},
-      {R"(, "trim": "yes")", 0, false, "icon.trim = \"yes\": expected true or false"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Icon.toStdString());
-    const QByteArray text = R"({"icon": {"source": "a.png")" + c.Icon + "}}";
-    try {
-      const TIconProject p = ParseIconProject(text, QStringLiteral("p.json"), dir.path());
-      EXPECT_TRUE(c.Problem.isEmpty());
-      EXPECT_DOUBLE_EQ(p.Padding, c.Padding);
-      EXPECT_EQ(p.Trim, c.Trim);
-    } catch (const EProjectError& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("p.json: ") + c.Problem))
-          << e.Message().toStdString();
-      EXPECT_FALSE(c.Problem.isEmpty());
-    }
-  }
-
-  // Every key the writer knows, read back from another folder.
-  for (const QString& name : {QStringLiteral("b.png"), QStringLiteral("c.png")})
-    Solid(8, 8, kRed)->SaveToFile(folder.filePath(name));
-  ASSERT_TRUE(folder.mkpath(QStringLiteral("sub")));
-  TIconProject p = ParseIconProject(
-      R"({"output": "out", "targets": ["android", "splash", "icons"],
-          "icon": {"source": "a.png", "foreground": "b.png", "background": "c.png",
-                   "dark": "b.png", "padding": 10, "trim": true},
-          "splash": {"source": "b.png", "background": "#123456", "fill": "cover",
-                     "dark": {"source": "c.png", "background": "navy"}}})",
-      QStringLiteral("p.json"), dir.path());
-  const QString subFolder = folder.filePath(QStringLiteral("sub"));
-  const TIconProject back =
-      ParseIconProject(IconProjectJson(p, subFolder), QStringLiteral("p.json"), subFolder);
-  EXPECT_EQ(IconProjectJson(back, subFolder), IconProjectJson(p, subFolder));
-  EXPECT_EQ(back.OutputDir, p.OutputDir);
-  EXPECT_EQ(back.Targets, p.Targets);
-  EXPECT_EQ(std::tuple(back.Icons, back.Launch), std::tuple(p.Icons, p.Launch));
-  EXPECT_EQ(QStringList({back.Source, back.Foreground, back.BackgroundPicture, back.Dark,
-                         back.Monochrome, back.SplashSource, back.SplashDarkSource}),
-            QStringList({p.Source, p.Foreground, p.BackgroundPicture, p.Dark, p.Monochrome,
-                         p.SplashSource, p.SplashDarkSource}));
-  EXPECT_DOUBLE_EQ(back.Padding, 0.1);
-  EXPECT_TRUE(back.Trim);
-  EXPECT_EQ(back.SplashBackground, QColor(0x12, 0x34, 0x56));
-  EXPECT_EQ(back.SplashDarkBackground, QColor(Qt::darkBlue));
-  EXPECT_EQ(back.SplashFill, TSplashFill::Cover);
-  // A background colour, not a picture, stays a colour.
-  p.BackgroundPicture.clear();
-  p.Background = QColor(0xAB, 0xCD, 0xEF);
-  EXPECT_EQ(ParseIconProject(IconProjectJson(p, subFolder), QStringLiteral("p.json"), subFolder)
-                .Background,
-            p.Background);
 }

@@ -363,34 +363,6 @@ TEST_F(TBitmapFileTest, ReplacesAnOlderFileAndFailsWithoutTouchingIt) {
   EXPECT_EQ(Entries(), QStringList({QStringLiteral("1 1.png")}));
 }
 
-// A file written anew gets the folder's usual permissions (not a temporary file's private
-// ones), a file replaced keeps its own, a link stays a link to the file it named, and no
-// temporary file is left behind.
-TEST_F(TBitmapFileTest, ReplacedFilesKeepTheirPermissionsAndLinks) {
-  const QByteArray bytes("contents");
-  const mode_t mask = umask(022);
-  umask(mask);
-  const auto mode = [](const QString& path) {
-    struct stat st {};
-    EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &st), 0);
-    return st.st_mode;
-  };
-  TBitmap::WriteFile(Path(QStringLiteral("new.png")), bytes);
-  EXPECT_EQ(mode(Path(QStringLiteral("new.png"))) & 0777, 0666u & ~mask);
-
-  ASSERT_EQ(chmod(QFile::encodeName(Path(QStringLiteral("new.png"))).constData(), 0640), 0);
-  TBitmap::WriteFile(Path(QStringLiteral("new.png")), "again");
-  EXPECT_EQ(mode(Path(QStringLiteral("new.png"))) & 0777, 0640u);
-
-  ASSERT_TRUE(QFile::link(Path(QStringLiteral("new.png")), Path(QStringLiteral("link.png"))));
-  TBitmap::WriteFile(Path(QStringLiteral("link.png")), "through the link");
-  EXPECT_TRUE(S_ISLNK(mode(Path(QStringLiteral("link.png")))));
-  QFile file(Path(QStringLiteral("new.png")));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray("through the link"));
-  EXPECT_EQ(Entries(), QStringList({QStringLiteral("link.png"), QStringLiteral("new.png")}));
-}
-
 TEST_F(TBitmapFileTest, ReadOnlyDirectoryKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   const QString target = Path(QStringLiteral("a.png"));

@@ -450,7 +450,7 @@ TEST_F(HostileSaveTest, DiskThatFillsPartWay) {
   const QString message = SaveFailure(FTarget);
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, oldSignal);
-  EXPECT_EQ(message, QStringLiteral("Saving bitmap failed."));
+  EXPECT_EQ(message, QStringLiteral("Saving bitmap failed.\n") + qt_error_string(EFBIG));
   ExpectNothingChanged({QStringLiteral("180 180.png")});
 }
 

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "integration/project_map.h"
+
+// What an export into an app project would do, worked out before anything is written: each
+// file the project gets as added, replaced or unchanged, and each edit of a text file of the
+// project with its unified diff. Making a plan reads the project and writes nothing.
+//
+// The plan fills what the project references: the Android icon names its manifest gives (in
+// every density's folder, the adaptive icon beside them, the background colour edited where
+// the project defines it already, else in a values file of its own), every entry of the iOS
+// icon set (the names the set gives, or ours where it gives none, and the dark and tinted
+// appearances beside the single-size icon), the web app's icons, its manifest's entries and
+// the page's block of links, and the Android launch screen: the pictures the launcher's theme
+// shows already, and the Android 12 splash icon and colour set on that theme.
+
+// A file the export made, by its path in the export's folder ("android/res/mipmap-hdpi/
+// ic_launcher.png", "ios/AppIcon.appiconset/AppIcon-1024.png", "web/manifest-icons.json").
+struct TProducedFile {
+  QString Path;
+  QByteArray Bytes;
+};
+
+// The project's files as the plan reads them; paths are the map's.
+class TProjectFiles {
+ public:
+  virtual ~TProjectFiles();
+  // The file's bytes; nothing when there is no such file.
+  virtual std::optional<QByteArray> Read(const QString& path) const = 0;
+  // The names of the files and folders in a folder; empty when there is no such folder.
+  virtual QStringList List(const QString& dir) const = 0;
+};
+
+// The project on disk under its map's root.
+class TDiskProjectFiles : public TProjectFiles {
+ public:
+  explicit TDiskProjectFiles(QString root) : FRoot(std::move(root)) {}
+  std::optional<QByteArray> Read(const QString& path) const override;
+  QStringList List(const QString& dir) const override;
+
+ private:
+  QString FRoot;
+};
+
+enum class TPlanAction {
+  Add,      // a new file
+  Replace,  // a file of the project, given other bytes
+  Keep,     // a file that holds these bytes already
+  Edit,     // a text file of the project changed in place; Diff shows how
+};
+
+struct TPlanStep {
+  TPlanAction Action = TPlanAction::Add;
+  QString Path;      // the map's path
+  QByteArray Bytes;  // what the file holds after the apply
+  QByteArray Diff;   // Edit: the unified diff of the change
+  // A launch picture the project keeps at a size of its own (a Capacitor project's splash.png
+  // in each drawable-port-* and drawable-land-* folder): the apply draws it at this size, the
+  // launch logo centred on the launch colour, in the dark look where Dark; Bytes stay empty.
+  QSize Picture;
+  bool Dark = false;
+};
+
+struct TProjectPlan {
+  std::vector<TPlanStep> Steps;  // by path, one step per file
+  // Files left alone and why ("... does not parse: line 3: ..."), and what is left to the user.
+  QStringList Notes;
+
+  const TPlanStep* Step(const QString& path) const;
+  bool Changes() const;  // any step but Keep
+  // The plan as the command prints it: a line per file ("add", "replace", "edit", "keep"),
+  // the notes, then each edit's diff.
+  QString Text() const;
+};
+
+// Plans the produced icon files into the project that map describes.
+TProjectPlan PlanIcons(const TProjectMap& map, const std::vector<TProducedFile>& produced,
+                       const TProjectFiles& files);

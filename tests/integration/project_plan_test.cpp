@@ -1,0 +1,402 @@
+#include "integration/project_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <map>
+
+#include "engine/export_targets.h"
+#include "tests/print_qt.h"
+
+namespace {
+
+QString Project(const char* name) {
+  return QStringLiteral(VANTELO_APP_PROJECTS "/") + QString::fromLatin1(name);
+}
+
+// The files the Android, iOS and web exports make, by their real names; a picture's bytes
+// stand for it by its path, metadata is the export's own text.
+std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30)) {
+  TTargetOptions options;
+  options.Background = background;
+  options.IosDark = options.IosTinted = true;
+  options.SplashBackground = QColor(0xf0, 0xe0, 0xd0);
+  options.SplashDarkBackground = QColor(0x01, 0x02, 0x03);
+  options.SplashDarkPicture = true;
+  std::vector<TProducedFile> produced;
+  for (TExportTarget target :
+       {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web, TExportTarget::Splash})
+    for (const TPlannedFile& file : PlanTarget(target, options)) {
+      const QString folder = TargetFolder(target);
+      const QString path = folder.isEmpty() ? file.Path : folder + u'/' + file.Path;
+      produced.push_back(
+          {path, file.Kind == TFileKind::Text ? file.Text : "picture " + path.toUtf8()});
+    }
+  return produced;
+}
+
+// The project on disk with the plan's files over it, as an apply would leave it.
+class TAppliedFiles : public TProjectFiles {
+ public:
+  TAppliedFiles(const QString& root, const TProjectPlan& plan) : FDisk(root) {
+    // A launch picture drawn at the size of the one it replaces reads as that one.
+    for (const TPlanStep& step : plan.Steps)
+      if (!step.Picture.isValid()) FFiles[step.Path] = step.Bytes;
+  }
+  std::optional<QByteArray> Read(const QString& path) const override {
+    const auto it = FFiles.find(path);
+    return it != FFiles.end() ? std::optional(it->second) : FDisk.Read(path);
+  }
+  QStringList List(const QString& dir) const override {
+    QStringList names = FDisk.List(dir);
+    for (const auto& [path, bytes] : FFiles)
+      if (path.startsWith(dir + u'/')) {
+        const QString name = path.mid(dir.size() + 1).section(u'/', 0, 0);
+        if (!names.contains(name)) names << name;
+      }
+    return names;
+  }
+
+ private:
+  TDiskProjectFiles FDisk;
+  std::map<QString, QByteArray> FFiles;
+};
+
+void WriteFile(const QTemporaryDir& dir, const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(dir.filePath(path)).absolutePath());
+  QFile file(dir.filePath(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+struct TPlanned {
+  TProjectMap Map;
+  TProjectPlan Plan;
+};
+
+TPlanned PlanProject(const char* name) {
+  TProjectMap map = MapProject(Project(name));
+  TProjectPlan plan = PlanIcons(map, Produced(), TDiskProjectFiles(map.Root));
+  return {std::move(map), std::move(plan)};
+}
+
+TPlanAction ActionOf(const TProjectPlan& plan, const QString& path) {
+  const TPlanStep* step = plan.Step(path);
+  EXPECT_TRUE(step) << path.toStdString() << " is not in the plan:\n" << plan.Text().toStdString();
+  return step ? step->Action : TPlanAction::Keep;
+}
+
+// The files go where the project's own names say, each as added, replaced or edited.
+TEST(ProjectPlan, FillsWhatTheProjectReferences) {
+  const struct {
+    const char* project;
+    const char* path;
+    TPlanAction action;
+  } cases[] = {
+      // React Native: the manifest's names, the old list of iOS sizes named by us.
+      {"react-native", "android/app/src/main/res/mipmap-hdpi/ic_launcher.png",
+       TPlanAction::Replace},
+      {"react-native", "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_round.png",
+       TPlanAction::Replace},
+      {"react-native", "android/app/src/main/res/mipmap-mdpi/ic_launcher_foreground.png",
+       TPlanAction::Add},
+      {"react-native", "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml",
+       TPlanAction::Add},
+      {"react-native", "android/app/src/main/res/values/ic_launcher_background.xml",
+       TPlanAction::Add},
+      {"react-native", "android/app/src/main/ic_launcher-playstore.png", TPlanAction::Add},
+      {"react-native", "ios/HelloWorld/Images.xcassets/AppIcon.appiconset/AppIcon-40.png",
+       TPlanAction::Add},
+      {"react-native", "ios/HelloWorld/Images.xcassets/AppIcon.appiconset/AppIcon-1024.png",
+       TPlanAction::Add},
+      {"react-native", "ios/HelloWorld/Images.xcassets/AppIcon.appiconset/Contents.json",
+       TPlanAction::Edit},
+      // Capacitor: the colour edited where the template defines it, the set's own file name.
+      {"capacitor", "android/app/src/main/res/values/ic_launcher_background.xml",
+       TPlanAction::Edit},
+      {"capacitor", "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher_round.xml",
+       TPlanAction::Replace},
+      {"capacitor", "ios/App/App/Assets.xcassets/AppIcon.appiconset/AppIcon-512@2x.png",
+       TPlanAction::Replace},
+      {"capacitor", "ios/App/App/Assets.xcassets/AppIcon.appiconset/AppIcon-1024-tinted.png",
+       TPlanAction::Add},
+      // Our own names follow the manifest's: launcher, launcher_round, launcher_background.
+      {"android-native", "app/src/main/res/mipmap-xhdpi/launcher.png", TPlanAction::Add},
+      {"android-native", "app/src/main/res/mipmap-xhdpi/launcher_round.png", TPlanAction::Add},
+      {"android-native", "app/src/main/res/mipmap-xhdpi/launcher_monochrome.png", TPlanAction::Add},
+      {"android-native", "app/src/main/res/mipmap-anydpi-v26/launcher.xml", TPlanAction::Replace},
+      {"android-native", "app/src/main/res/values/launcher_background.xml", TPlanAction::Add},
+      // A set of its own name, its two entries filled.
+      {"xcode-native", "Sample/Assets.xcassets/AppIcon-Brand.appiconset/AppIcon-1024-dark.png",
+       TPlanAction::Add},
+      {"xcode-native", "Sample/Assets.xcassets/AppIcon-Brand.appiconset/Contents.json",
+       TPlanAction::Edit},
+      // A web app: icons beside its manifest, both text files edited.
+      {"web-app", "public/icon-192.png", TPlanAction::Add},
+      {"web-app", "public/site.webmanifest", TPlanAction::Edit},
+      {"web-app", "index.html", TPlanAction::Edit},
+      {"flutter", "web/favicon.ico", TPlanAction::Add},
+      // Launch screens: the Android 12 icon and colour, light and night by folder; the
+      // splash library's theme edited where the project defines it, a platform theme copied
+      // into values-v31 with the items.
+      {"capacitor", "android/app/src/main/res/drawable-xxhdpi/splash_icon.png", TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/drawable-night-mdpi/splash_icon.png",
+       TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/values/splash_background.xml", TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/values-night/splash_background.xml",
+       TPlanAction::Add},
+      {"capacitor", "android/app/src/main/res/values/styles.xml", TPlanAction::Edit},
+      {"capacitor", "android/app/src/main/res/drawable-land-xxxhdpi/splash.png",
+       TPlanAction::Replace},
+      {"react-native", "android/app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
+      {"android-native", "app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
+  };
+  std::map<std::string, TPlanned> plans;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project);
+    auto it = plans.find(c.project);
+    if (it == plans.end()) it = plans.emplace(c.project, PlanProject(c.project)).first;
+    EXPECT_EQ(ActionOf(it->second.Plan, QString::fromLatin1(c.path)), c.action) << c.path;
+  }
+
+  // What the edits and our own files say.
+  const TProjectPlan& capacitor = plans.at("capacitor").Plan;
+  EXPECT_EQ(capacitor.Step("android/app/src/main/res/values/ic_launcher_background.xml")
+                ->Diff.toStdString(),
+            "--- a/android/app/src/main/res/values/ic_launcher_background.xml\n"
+            "+++ b/android/app/src/main/res/values/ic_launcher_background.xml\n"
+            "@@ -1,4 +1,4 @@\n"
+            " <?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            " <resources>\n"
+            "-    <color name=\"ic_launcher_background\">#FFFFFF</color>\n"
+            "+    <color name=\"ic_launcher_background\">#102030</color>\n"
+            " </resources>\n"
+            "\\ No newline at end of file\n");
+  // The launch pictures a Capacitor theme shows, each at the size the project keeps it.
+  EXPECT_EQ(capacitor.Step("android/app/src/main/res/drawable-port-xxhdpi/splash.png")->Picture,
+            QSize(960, 1600));
+  EXPECT_EQ(capacitor.Step("android/app/src/main/res/drawable/splash.png")->Picture,
+            QSize(480, 320));
+  EXPECT_TRUE(
+      capacitor.Step("android/app/src/main/res/values/styles.xml")
+          ->Diff.contains("     <style name=\"AppTheme.NoActionBarLaunch\" "
+                          "parent=\"Theme.SplashScreen\">\n"
+                          "         <item name=\"android:background\">@drawable/splash</item>\n"
+                          "+        <item name=\"windowSplashScreenBackground\">@color/"
+                          "splash_background</item>\n"
+                          "+        <item name=\"windowSplashScreenAnimatedIcon\">@drawable/"
+                          "splash_icon</item>\n"
+                          "+        <item name=\"postSplashScreenTheme\">@style/AppTheme</item>\n"))
+      << capacitor.Text().toStdString();
+  EXPECT_TRUE(capacitor.Step("android/app/src/main/res/values-night/splash_background.xml")
+                  ->Bytes.contains("<color name=\"splash_background\">#010203</color>"));
+  // The user's own item goes with the theme into values-v31.
+  EXPECT_EQ(plans.at("react-native")
+                .Plan.Step("android/app/src/main/res/values-v31/splash_theme.xml")
+                ->Bytes.toStdString(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<resources>\n"
+            "    <style name=\"AppTheme\" parent=\"Theme.AppCompat.DayNight.NoActionBar\">\n"
+            "        <!-- Customize your theme here. -->\n"
+            "        <item name=\"android:editTextBackground\">@drawable/rn_edit_text_material"
+            "</item>\n"
+            "        <item name=\"android:windowSplashScreenBackground\">@color/"
+            "splash_background</item>\n"
+            "        <item name=\"android:windowSplashScreenAnimatedIcon\">@drawable/"
+            "splash_icon</item>\n"
+            "    </style>\n"
+            "</resources>\n");
+  const QByteArray adaptive = plans.at("android-native")
+                                  .Plan.Step("app/src/main/res/mipmap-anydpi-v26/launcher.xml")
+                                  ->Bytes;
+  EXPECT_TRUE(adaptive.contains("@mipmap/launcher_foreground")) << adaptive.toStdString();
+  EXPECT_TRUE(adaptive.contains("@color/launcher_background"));
+  EXPECT_TRUE(plans.at("android-native")
+                  .Plan.Step("app/src/main/res/values/launcher_background.xml")
+                  ->Bytes.contains("<color name=\"launcher_background\">#102030</color>"));
+  const QByteArray web = plans.at("web-app").Plan.Step("index.html")->Bytes;
+  EXPECT_TRUE(
+      web.contains("    <!-- vantelo -->\r\n    <link rel=\"icon\" href=\"/favicon.ico\" "
+                   "sizes=\"any\">\r\n"))
+      << web.toStdString();
+  EXPECT_EQ(
+      plans.at("web-app").Plan.Notes,
+      QStringList("index.html keeps a link of its own that browsers may prefer to Vantelo's "
+                  "icons: <link rel=\"icon\" type=\"image/svg+xml\" href=\"/favicon.svg\" />"));
+  EXPECT_TRUE(plans.at("capacitor").Plan.Notes.isEmpty());
+  const QByteArray manifest = plans.at("web-app").Plan.Step("public/site.webmanifest")->Bytes;
+  EXPECT_TRUE(manifest.contains(
+      "\t\t{ \"src\": \"/logo-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\" },\n"
+      "\t\t{ \"src\": \"icon-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\" },\n"))
+      << manifest.toStdString();
+  const QByteArray contents =
+      plans.at("react-native")
+          .Plan.Step("ios/HelloWorld/Images.xcassets/AppIcon.appiconset/Contents.json")
+          ->Bytes;
+  EXPECT_TRUE(
+      contents.contains("      \"size\" : \"20x20\",\n      \"filename\" : \"AppIcon-40.png\"\n"))
+      << contents.toStdString();
+}
+
+// Planning again over what the plan wrote changes nothing: every step is kept.
+TEST(ProjectPlan, ASecondPlanKeepsEverything) {
+  for (const char* name :
+       {"react-native", "capacitor", "android-native", "xcode-native", "web-app", "flutter"}) {
+    SCOPED_TRACE(name);
+    const TPlanned first = PlanProject(name);
+    EXPECT_TRUE(first.Plan.Changes());
+    const TProjectPlan second =
+        PlanIcons(first.Map, Produced(), TAppliedFiles(first.Map.Root, first.Plan));
+    // Only the launch pictures the apply draws are drawn again.
+    for (const TPlanStep& step : second.Steps)
+      EXPECT_TRUE(step.Action == TPlanAction::Keep || step.Picture.isValid())
+          << second.Text().toStdString();
+    EXPECT_EQ(second.Steps.size(), first.Plan.Steps.size());
+  }
+}
+
+TEST(ProjectPlan, NamesWhatItLeavesAlone) {
+  QTemporaryDir dir;
+  auto write = [&](const QString& path, const QByteArray& bytes) { WriteFile(dir, path, bytes); };
+  write("app/build.gradle", "apply plugin: 'com.android.application'\n");
+  write("app/src/main/AndroidManifest.xml",
+        "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+        "    <application android:label=\"A\">\n    </application>\n</manifest>\n");
+  write("app/src/main/res/values/colors.xml",
+        "<resources>\n  <color name=\"ic_launcher_background\">");
+  write("app/src/main/res/mipmap-hdpi/ic_launcher.webp", "RIFF");
+  write("ios/A.xcodeproj/project.pbxproj", "{}");
+  write("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json", "{\"images\": [}");
+  const TProjectMap map = MapProject(dir.path());
+  const TProjectPlan plan = PlanIcons(map, Produced(), TDiskProjectFiles(map.Root));
+  // A manifest without an icon gets the usual one.
+  ASSERT_TRUE(plan.Step("app/src/main/AndroidManifest.xml"));
+  EXPECT_TRUE(plan.Step("app/src/main/AndroidManifest.xml")
+                  ->Diff.contains("+    <application android:label=\"A\" "
+                                  "android:icon=\"@mipmap/ic_launcher\">\n"));
+  EXPECT_EQ(plan.Notes,
+            QStringList({"app/src/main/res/mipmap-hdpi/ic_launcher.png is left as it is: the "
+                         "project has this picture as ic_launcher.webp",
+                         "app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
+                         "not closed",
+                         "app/src/main/AndroidManifest.xml gives the launcher no theme; the "
+                         "Android launch screen is left alone",
+                         "ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json is left alone: "
+                         "line 1: a value expected"}));
+  EXPECT_FALSE(plan.Step("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json"));
+  EXPECT_FALSE(plan.Step("app/src/main/res/values/ic_launcher_background.xml"));
+  EXPECT_FALSE(plan.Step("app/src/main/res/mipmap-hdpi/ic_launcher.png"));
+  EXPECT_TRUE(plan.Step("app/src/main/res/mipmap-xhdpi/ic_launcher.png"));
+}
+
+// What the Android build's resource tool says of the Android part as the plan leaves it: each
+// project's res/ compiled and linked with its manifest against the platform's resources. The
+// libraries' themes and attributes the templates use stand in as a values file of their own.
+TEST(ProjectPlan, TheAndroidBuildTakesThePlannedResources) {
+  const QString aapt2 = QStandardPaths::findExecutable(QStringLiteral("aapt2"));
+  QString framework = QStringLiteral("/usr/share/android-framework-res/framework-res.apk");
+  if (aapt2.isEmpty() || !QFileInfo::exists(framework))
+    GTEST_SKIP() << "aapt2 or the platform's framework-res.apk is not installed";
+  const QByteArray libraries = R"(<resources>
+    <attr name="colorPrimary" format="color" /><attr name="colorPrimaryDark" format="color" />
+    <attr name="colorAccent" format="color" /><attr name="windowActionBar" format="boolean" />
+    <attr name="windowNoTitle" format="boolean" />
+    <attr name="windowSplashScreenBackground" format="color" />
+    <attr name="windowSplashScreenAnimatedIcon" format="reference" />
+    <attr name="postSplashScreenTheme" format="reference" />
+    <color name="colorPrimary">#000000</color><color name="colorPrimaryDark">#000000</color>
+    <color name="colorAccent">#000000</color>
+    <dimen name="abc_edit_text_inset_bottom_material">0dp</dimen>
+    <dimen name="abc_edit_text_inset_horizontal_material">0dp</dimen>
+    <dimen name="abc_edit_text_inset_top_material">0dp</dimen>
+    <drawable name="abc_textfield_default_mtrl_alpha">#000000</drawable>
+    <drawable name="abc_textfield_activated_mtrl_alpha">#000000</drawable>
+    <style name="Theme.AppCompat.Light.DarkActionBar" parent="" />
+    <style name="Theme.AppCompat.DayNight.NoActionBar" parent="" />
+    <style name="Theme.SplashScreen" parent="" />
+</resources>
+)";
+  QProcess badging;
+  badging.start(aapt2, {"dump", "badging", framework});
+  badging.waitForFinished(60000);
+  const QByteArray android12 =
+      badging.readAllStandardOutput().contains("sdkVersion:'3")
+          ? QByteArray()
+          : "<resources>\n"
+            "    <attr name=\"windowSplashScreenBackground\" format=\"color\" />\n"
+            "    <attr name=\"windowSplashScreenAnimatedIcon\" format=\"reference\" />\n"
+            "</resources>\n";
+  auto png = [](QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::gray);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+  };
+  for (const char* name : {"react-native", "capacitor", "android-native"}) {
+    SCOPED_TRACE(name);
+    const TPlanned planned = PlanProject(name);
+    const TAndroidPart& part = *planned.Map.Android;
+    QTemporaryDir dir;
+    auto write = [&](const QString& path, const QByteArray& bytes) { WriteFile(dir, path, bytes); };
+    const QString source = planned.Map.Absolute(part.SourceSet);
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      const QString path = files.next();
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      write(QDir(source).relativeFilePath(path), file.readAll());
+    }
+    for (const TPlanStep& step : planned.Plan.Steps) {
+      if (!step.Path.startsWith(part.SourceSet + u'/')) continue;
+      const QString path = step.Path.mid(part.SourceSet.size() + 1);
+      // The pictures stand in as small PNGs; the launch pictures at their own sizes.
+      write(path, step.Picture.isValid()              ? png(step.Picture)
+                  : step.Bytes.startsWith("picture ") ? png(QSize(4, 4))
+                                                      : step.Bytes);
+    }
+    write(QStringLiteral("libraries/values/libraries.xml"), libraries);
+    // The Gradle build gives the package and fills the placeholders.
+    QByteArray manifest = *TDiskProjectFiles(planned.Map.Root).Read(part.Manifest);
+    manifest.replace("${applicationId}", "com.example.app")
+        .replace("${usesCleartextTraffic}", "false");
+    if (!manifest.contains("package=\""))
+      manifest.replace("<manifest ", "<manifest package=\"com.example.app\" ");
+    write(QStringLiteral("Manifest.xml"), manifest);
+
+    auto run = [&](const QStringList& arguments) {
+      QProcess process;
+      process.setWorkingDirectory(dir.path());
+      process.setProcessChannelMode(QProcess::MergedChannels);
+      process.start(aapt2, arguments);
+      process.waitForFinished(120000);
+      EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString() << "\n"
+                                       << process.readAll().toStdString();
+    };
+    run({"compile", "--dir", "res", "-o", "res.zip"});
+    run({"compile", "--dir", "libraries", "-o", "libraries.zip"});
+    QStringList link = {"link", "-I", framework, "--manifest", "Manifest.xml", "-o", "app.apk"};
+    if (!android12.isEmpty()) {
+      // The Android 12 splash attributes, for a platform package older than Android 12.
+      write(QStringLiteral("android12/values/attrs.xml"), android12);
+      write(QStringLiteral("Android12.xml"),
+            "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\" "
+            "package=\"android\" />");
+      run({"compile", "--dir", "android12", "-o", "android12.zip"});
+      run({"link", "-I", framework, "--manifest", "Android12.xml", "--package-id", "0x02",
+           "--allow-reserved-package-id", "-o", "android12.apk", "android12.zip"});
+      link << "-I"
+           << "android12.apk";
+    }
+    run(link + QStringList{"res.zip", "libraries.zip"});
+  }
+}
+
+}  // namespace
