@@ -71,12 +71,13 @@ case "${1:-}" in
     export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
     configure_and_build build
     ctest --test-dir build --output-on-failure --timeout 600
-    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTELO_SANITIZE=ON
+    # The resource generators, which no test runs, are built in the plain tree only.
+    configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTELO_SANITIZE=ON -DVANTELO_TOOLS=OFF
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       ctest --test-dir build-asan --output-on-failure --timeout 900
-    for target in picture size component svg; do
+    for target in picture size component svg deflater; do
       log=build-fuzz/fuzz-$target.log
       mkdir -p build-fuzz
       echo "Fuzzing $target for a minute"

@@ -1,10 +1,12 @@
 // Decoding, each resampling route, Cut and PNG encoding, on the real inputs.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "bench/bench_inputs.h"
 #include "engine/icon_converter.h"
@@ -27,6 +29,47 @@ void BM_Decode(benchmark::State& state, const QString& name) {
 }
 BENCHMARK_CAPTURE(BM_Decode, photo, kPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, icon, kIcon)->Unit(benchmark::kMillisecond);
+
+// A 1024 px RGBA picture (smooth ramps and edges, as an icon is) as a PNG file of our encoder:
+// plain, as nearly every source is, and tagged with a gamma and primaries (cHRM, gAMA), which
+// are converted to sRGB while decoding. Made here, so it needs no input.
+QByteArray GeneratedPng(bool tagged) {
+  QImage image(1024, 1024, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      image.setPixel(x, y,
+                     qPremultiply(qRgba(x / 4, y / 4, (x ^ y) & 0xFF, (x + y) < 1800 ? 255 : 96)));
+  const QByteArray png = EncodePng(image);
+  if (!tagged) return png;
+  const auto chunk = [](const QByteArray& type, const QByteArray& body) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(quint32(body.size()), bytes.data());
+    bytes += type + body;
+    QByteArray crc(4, '\0');
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData() + 4),
+                               uInt(bytes.size() - 4))),
+                 crc.data());
+    return bytes + crc;
+  };
+  QByteArray chromaticities, gamma(4, '\0');
+  for (quint32 v : {31270u, 32900u, 64000u, 33000u, 30000u, 60000u, 15000u, 6000u}) {
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    chromaticities += b;
+  }
+  qToBigEndian(quint32(45455), gamma.data());
+  return png.left(33) + chunk("cHRM", chromaticities) + chunk("gAMA", gamma) + png.mid(33);
+}
+void BM_DecodeGenerated(benchmark::State& state) {
+  const QByteArray png = GeneratedPng(state.range(0) == 1);
+  for (auto _ : state) {
+    TBitmap bitmap;
+    bitmap.LoadFromData(png, "png");
+    benchmark::DoNotOptimize(bitmap.Image().constBits());
+  }
+}
+// 0: plain, 1: tagged.
+BENCHMARK(BM_DecodeGenerated)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Reduction by area averaging: the photo to the width of the widest launch image.
 void BM_ResizeReduce(benchmark::State& state) {

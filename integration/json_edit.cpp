@@ -288,7 +288,8 @@ QByteArray TJsonEdit::Render(const QByteArray& json, const QByteArray& indent, b
       return json.mid(node.Begin, node.End - node.Begin);
     const bool object = node.Kind == TKind::Object;
     const char open = object ? '{' : '[', close = object ? '}' : ']';
-    if (node.Children.empty()) return QByteArray{open, close};
+    // Not QByteArray{open, close}: that is open's code in copies of close.
+    if (node.Children.empty()) return QByteArray(1, open) + close;
     QByteArrayList items;
     const QByteArray inner = at + FUnit;
     for (size_t k = 0; k < node.Children.size(); ++k) {

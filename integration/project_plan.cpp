@@ -44,6 +44,8 @@ class TPlanner {
     if (FMap.Android) PlanAndroid(*FMap.Android);
     if (FMap.Ios) PlanIos(*FMap.Ios);
     if (FMap.Web) PlanWeb(*FMap.Web);
+    if (FMap.Expo) PlanExpo(*FMap.Expo);
+    PlanDesktop();
     for (const auto& [path, text] : FEdited) {
       const auto before = FFiles.Read(path);
       if (!before) {
@@ -102,7 +104,22 @@ class TPlanner {
 
   void PlanAndroid(const TAndroidPart& part);
   void PlanIos(const TXcodePart& part);
+  void PlanIosLaunch(const TXcodePart& part);
+  void FillLaunchSet(const QString& set, bool fills);
   void PlanWeb(const TWebPart& part);
+  void PlanExpo(const TExpoPart& part);
+  void PlanDesktop();
+  // Puts a catalog entry's picture under the name the entry gives, or names it ours.
+  void PutEntry(TJsonEdit& json, const QStringList& at, const QString& set, const QString& ours,
+                const QByteArray& picture);
+  void NoteNoPicture(const QString& contents, int pixels, int entry) {
+    Note(QStringLiteral("%1: no picture made for the %2 px entry %3")
+             .arg(contents)
+             .arg(pixels)
+             .arg(entry));
+  }
+  const QByteArray* DesktopPng(int pixels) const;
+  QString ProducedColor(const QString& path, const QString& name) const;
   bool PlanAndroidColor(const TAndroidPart& part, const QString& name, const QByteArray& produced,
                         const QString& folder = QStringLiteral("values"));
   void PlanAndroidSplash(const TAndroidPart& part);
@@ -420,6 +437,7 @@ QString EntryAppearance(const QJsonObject& entry) {
 
 void TPlanner::PlanIos(const TXcodePart& part) {
   if (part.Mac) return;
+  PlanIosLaunch(part);
   const QString from = QStringLiteral("ios/AppIcon.appiconset/");
   if (part.IconSet.isEmpty()) {
     Note(QStringLiteral("%1 has no asset catalog; the iOS icon is left alone").arg(part.Project));
@@ -453,18 +471,10 @@ void TPlanner::PlanIos(const TXcodePart& part) {
                                : QStringLiteral("AppIcon-1024-%1.png").arg(appearance);
       const QByteArray* picture = Produced(from + ours);
       if (!picture) {
-        Note(QStringLiteral("%1: no picture made for the %2 px entry %3")
-                 .arg(contents)
-                 .arg(pixels)
-                 .arg(k));
+        NoteNoPicture(contents, pixels, k);
         continue;
       }
-      QString name = entry.value(u"filename").toString();
-      if (name.isEmpty() || name.contains(u'/')) {
-        name = ours;
-        json.Set(at + QStringList{QStringLiteral("filename")}, QJsonValue(name));
-      }
-      Put(Join(part.IconSet, name), *picture);
+      PutEntry(json, at, part.IconSet, ours, *picture);
     }
     // The single-size icon gets its dark and tinted looks beside it.
     for (const char* look : IosAppearances) {
@@ -484,6 +494,135 @@ void TPlanner::PlanIos(const TXcodePart& part) {
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(contents, e);
   }
+}
+
+// The launch logo and colour go into the catalog. A storyboard that shows an image set of the
+// catalog (a Capacitor project's Splash) gets that set filled; any other is the user's to
+// change, so the plan says how, with the text to paste.
+void TPlanner::PlanIosLaunch(const TXcodePart& part) {
+  const QString from = QStringLiteral("ios/");
+  const QString color = QStringLiteral("SplashBackground.colorset/Contents.json");
+  if (!Produced(from + color) || part.AssetCatalog.isEmpty()) return;
+  Put(Join(part.AssetCatalog, color), *Produced(from + color));
+  QString shown;
+  bool fills = false;
+  if (const auto text =
+          part.LaunchStoryboard.isEmpty() ? std::nullopt : Current(part.LaunchStoryboard)) {
+    try {
+      const TXmlEdit storyboard(*text);
+      for (int id = 0; id < storyboard.ElementCount() && shown.isEmpty(); ++id) {
+        const QString image = storyboard.Attribute(id, QStringLiteral("image")).value_or(QString());
+        if (storyboard.Element(id).Name != "imageView" || image.isEmpty() ||
+            !Current(Join(part.AssetCatalog, image + QStringLiteral(".imageset/Contents.json"))))
+          continue;
+        shown = image;
+        // A view that stretches its picture to the screen needs a picture of the screen's size.
+        const QString mode =
+            storyboard.Attribute(id, QStringLiteral("contentMode")).value_or(QString());
+        fills = mode.startsWith(QStringLiteral("scale"));
+      }
+    } catch (const EFileNotEditable& e) {
+      NoteNotEditable(part.LaunchStoryboard, e);
+    }
+  }
+  if (!shown.isEmpty()) {
+    FillLaunchSet(Join(part.AssetCatalog, shown + QStringLiteral(".imageset")), fills);
+    return;
+  }
+  const QString set = QStringLiteral("Splash.imageset/");
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(from + set)) Put(Join(part.AssetCatalog, path.mid(from.size())), bytes);
+  const QByteArray* storyboard = Produced(from + QStringLiteral("LaunchScreen.storyboard"));
+  if (!storyboard) return;
+  const QString where =
+      part.LaunchStoryboard.isEmpty()
+          ? QStringLiteral("%1 has no launch storyboard; add %2.storyboard in Xcode")
+                .arg(part.Project, part.LaunchStoryboardName.isEmpty()
+                                       ? QStringLiteral("LaunchScreen")
+                                       : part.LaunchStoryboardName)
+          : QStringLiteral(
+                "%1 shows no image of the asset catalog; to show the launch logo "
+                "(Splash) on its colour (SplashBackground), replace its text")
+                .arg(part.LaunchStoryboard);
+  Note(where + QStringLiteral(" with this:\n") + QString::fromUtf8(*storyboard).trimmed());
+}
+
+// The storyboard's own image set, each entry given our picture of its scale (and the scales it
+// lacks added); where the view fills the screen, a launch picture at the size the entry's file
+// has, drawn by the apply.
+void TPlanner::FillLaunchSet(const QString& set, bool fills) {
+  const QString from = QStringLiteral("ios/Splash.imageset/");
+  const QString contents = Join(set, QStringLiteral("Contents.json"));
+  try {
+    TJsonEdit json(*Current(contents));
+    const QStringList images = {QStringLiteral("images")};
+    const int count = json.Size(images);
+    if (count < 0) RaiseNotEditable(json.Text(), 0, QStringLiteral("no \"images\" list"));
+    QStringList scales;
+    for (int k = 0; k < count; ++k) {
+      const QStringList at = {images[0], QStringLiteral("[%1]").arg(k)};
+      const QJsonObject entry = json.Value(at).value_or(QJsonValue()).toObject();
+      const QString scale = entry.value(u"scale").toString(QStringLiteral("1x"));
+      const bool dark = EntryAppearance(entry) == u"dark";
+      if (!dark) scales << scale;
+      const QString ours = QStringLiteral("Splash%1%2.png")
+                               .arg(dark ? QStringLiteral("-dark") : QString(),
+                                    scale == u"1x" ? QString() : u'@' + scale);
+      QString name = entry.value(u"filename").toString();
+      const auto before = name.isEmpty() ? std::nullopt : FFiles.Read(Join(set, name));
+      if (fills) {
+        const auto size = before ? PngSize(*before) : std::nullopt;
+        if (!size) {
+          Note(QStringLiteral("%1: entry %2 has no picture to take the size of")
+                   .arg(contents)
+                   .arg(k));
+          continue;
+        }
+        TPlanStep step{TPlanAction::Replace, Join(set, name), {}, {}};
+        step.Picture = *size;
+        step.Dark = dark;
+        FSteps[step.Path] = step;
+        continue;
+      }
+      const QByteArray* picture = Produced(from + ours);
+      if (!picture && dark)
+        picture = Produced(from + QString(ours).remove(QStringLiteral("-dark")));
+      if (!picture) continue;
+      if (name.isEmpty() || name.contains(u'/')) {
+        name = ours;
+        json.Set(at + QStringList{QStringLiteral("filename")}, QJsonValue(name));
+      }
+      Put(Join(set, name), *picture);
+    }
+    if (!fills)
+      for (const char* scale : {"1x", "2x", "3x"}) {
+        const QString s = QString::fromLatin1(scale);
+        const QString suffix = s == u"1x" ? QString() : u'@' + s;
+        const QString ours = QStringLiteral("Splash%1.png").arg(suffix);
+        if (scales.contains(s) || !Produced(from + ours)) continue;
+        // Named after the set, as its own files are.
+        const QString name = QFileInfo(set).completeBaseName() + suffix + QStringLiteral(".png");
+        json.Append(images, QStringLiteral("{\"idiom\":\"universal\",\"filename\":\"%1\","
+                                           "\"scale\":\"%2\"}")
+                                .arg(name, s)
+                                .toUtf8());
+        Put(Join(set, name), *Produced(from + ours));
+      }
+    FEdited[contents] = json.Text();
+  } catch (const EFileNotEditable& e) {
+    NoteNotEditable(contents, e);
+  }
+}
+
+void TPlanner::PutEntry(TJsonEdit& json, const QStringList& at, const QString& set,
+                        const QString& ours, const QByteArray& picture) {
+  const QStringList key = at + QStringList{QStringLiteral("filename")};
+  QString name = json.Value(key).value_or(QJsonValue()).toString();
+  if (name.isEmpty() || name.contains(u'/')) {
+    name = ours;
+    json.Set(key, QJsonValue(name));
+  }
+  Put(Join(set, name), picture);
 }
 
 // --- Web -------------------------------------------------------------------------------------
@@ -582,6 +721,220 @@ void TPlanner::PlanWeb(const TWebPart& part) {
                .arg(part.IndexHtml, QString::fromUtf8(own)));
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(part.IndexHtml, e);
+  }
+}
+
+// --- Expo ------------------------------------------------------------------------------------
+
+// A colour of a values file the export made, "#RRGGBB"; empty when there is none.
+QString TPlanner::ProducedColor(const QString& path, const QString& name) const {
+  const QByteArray* bytes = Produced(path);
+  if (!bytes) return {};
+  try {
+    const TXmlEdit xml(*bytes);
+    const int color = xml.Find(QStringLiteral("resources/color[@name='%1']").arg(name));
+    return color < 0 ? QString() : xml.Content(color).trimmed();
+  } catch (const EFileNotEditable&) {
+    return {};
+  }
+}
+
+// app.json names its pictures: each is written where it points into the project (ours in
+// assets/ where it names none), and the colours are set beside them.
+void TPlanner::PlanExpo(const TExpoPart& part) {
+  const auto text = Current(part.AppJson);
+  if (!text) return;
+  const QString android = QStringLiteral("android/res/");
+  try {
+    TJsonEdit json(*text);
+    // The config is app.json's "expo" object, or the file itself.
+    const QStringList top = json.Value({QStringLiteral("expo")}).value_or(QJsonValue()).isObject()
+                                ? QStringList{QStringLiteral("expo")}
+                                : QStringList();
+    const QString base = DirOf(part.AppJson);
+    // The pictures are planned only once app.json takes their names.
+    std::vector<std::pair<QString, QByteArray>> pictures;
+    const auto done = [&] {
+      FEdited[part.AppJson] = json.Text();
+      for (const auto& [path, bytes] : pictures) Put(path, bytes);
+    };
+    auto picture = [&](const QString& from, const QStringList& key, const QString& name) {
+      const QByteArray* bytes = Produced(from);
+      if (!bytes) return;
+      QString path = json.Value(top + key).value_or(QJsonValue()).toString();
+      if (path.startsWith(QStringLiteral("./"))) path = path.mid(2);
+      if (!path.endsWith(QStringLiteral(".png")) || path.startsWith(u'/') ||
+          path.split(u'/').contains(QStringLiteral(".."))) {
+        path = Join(part.AssetsDir.mid(base == u"." ? 0 : base.size() + 1), name);
+        json.Set(top + key, QJsonValue(QStringLiteral("./") + path));
+      }
+      pictures.emplace_back(Join(base, path), *bytes);
+    };
+    auto color = [&](const QStringList& key, const QString& value) {
+      if (!value.isEmpty()) json.Set(top + key, QJsonValue(value));
+    };
+
+    picture(QStringLiteral("ios/AppIcon.appiconset/AppIcon-1024.png"), {QStringLiteral("icon")},
+            QStringLiteral("icon.png"));
+    const QString adaptive = QStringLiteral("adaptiveIcon");
+    for (const char* layer : Layers) {
+      const QString l = QString::fromLatin1(layer);
+      picture(android + QStringLiteral("mipmap-xxxhdpi/ic_launcher_%1.png").arg(l),
+              {QStringLiteral("android"), adaptive, l + QStringLiteral("Image")},
+              QStringLiteral("android-icon-%1.png").arg(l));
+    }
+    // A background of colour alone: a picture the project had would cover it.
+    if (!Produced(android + QStringLiteral("mipmap-xxxhdpi/ic_launcher_background.png")))
+      json.Remove(top + QStringList{QStringLiteral("android"), adaptive,
+                                    QStringLiteral("backgroundImage")});
+    color({QStringLiteral("android"), adaptive, QStringLiteral("backgroundColor")},
+          ProducedColor(android + QStringLiteral("values/ic_launcher_background.xml"),
+                        QStringLiteral("ic_launcher_background")));
+
+    // ios.icon: the light, dark and tinted looks; a single picture becomes the light one.
+    const QStringList iosIcon = {QStringLiteral("ios"), QStringLiteral("icon")};
+    const QJsonValue current = json.Value(top + iosIcon).value_or(QJsonValue());
+    if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
+      Note(QStringLiteral("%1: ios.icon names %2, which is left as it is")
+               .arg(part.AppJson, current.toString()));
+    } else {
+      if (current.isString()) json.Set(top + iosIcon, "{\"light\":" + JsonText(current) + '}');
+      picture(QStringLiteral("ios/AppIcon.appiconset/AppIcon-1024.png"),
+              iosIcon + QStringList{QStringLiteral("light")}, QStringLiteral("ios-icon-light.png"));
+      for (const char* look : IosAppearances)
+        picture(
+            QStringLiteral("ios/AppIcon.appiconset/AppIcon-1024-%1.png").arg(QLatin1String(look)),
+            iosIcon + QStringList{QString::fromLatin1(look)},
+            QStringLiteral("ios-icon-%1.png").arg(QLatin1String(look)));
+    }
+
+    // The splash plugin's options: its entry in "plugins", made where it is missing.
+    const QString splashPath = android + QStringLiteral("drawable-xxxhdpi/splash_icon");
+    if (!Produced(splashPath + QStringLiteral(".png"))) return done();
+    const QString plugin = QStringLiteral("expo-splash-screen");
+    const QStringList plugins = top + QStringList{QStringLiteral("plugins")};
+    const QString colors = android + QStringLiteral("values/splash_colors.xml");
+    const QString light = ProducedColor(colors, QStringLiteral("splash_background"));
+    const QByteArray withOptions =
+        "[" + JsonText(plugin) + ",{\"backgroundColor\":" + JsonText(light) + "}]";
+    int found = -1;
+    for (int k = 0; k < std::max(0, json.Size(plugins)) && found < 0; ++k) {
+      const QStringList at = plugins + QStringList{QStringLiteral("[%1]").arg(k)};
+      const QJsonValue entry = json.Value(at).value_or(QJsonValue());
+      if (entry.toString() == plugin) json.Set(at, withOptions);
+      if (entry.toString() == plugin || entry.toArray().first().toString() == plugin) found = k;
+    }
+    if (found < 0) {
+      found = std::max(0, json.Size(plugins));
+      json.Append(plugins, withOptions);
+    }
+    const QStringList entry = plugins + QStringList{QStringLiteral("[%1]").arg(found)};
+    if (json.Size(entry) < 2) json.Append(entry, "{\"backgroundColor\":" + JsonText(light) + '}');
+    QStringList options = entry + QStringList{QStringLiteral("[1]")};
+    options = options.mid(top.size());
+    picture(splashPath + QStringLiteral(".png"), options + QStringList{QStringLiteral("image")},
+            QStringLiteral("splash-icon.png"));
+    color(options + QStringList{QStringLiteral("backgroundColor")}, light);
+    const QStringList dark = options + QStringList{QStringLiteral("dark")};
+    picture(Produced(splashPath + QStringLiteral("_dark.png"))
+                ? splashPath + QStringLiteral("_dark.png")
+                : splashPath + QStringLiteral(".png"),
+            dark + QStringList{QStringLiteral("image")}, QStringLiteral("splash-icon-dark.png"));
+    color(dark + QStringList{QStringLiteral("backgroundColor")},
+          ProducedColor(colors, QStringLiteral("splash_background_dark")));
+    done();
+  } catch (const EFileNotEditable& e) {
+    NoteNotEditable(part.AppJson, e);
+  }
+}
+
+// --- Desktop: Tauri's icons/, Flutter's Windows and macOS folders ------------------------------
+
+// The desktop export's picture of that size, whatever name it gave the icon.
+const QByteArray* TPlanner::DesktopPng(int pixels) const {
+  const QString folder = QStringLiteral("desktop/hicolor/%1x%1/apps/").arg(pixels);
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(folder) && path.endsWith(QStringLiteral(".png")) &&
+        !path.mid(folder.size()).contains(u'/'))
+      return &bytes;
+  return nullptr;
+}
+
+void TPlanner::PlanDesktop() {
+  const QByteArray* ico = nullptr;
+  const QByteArray* icns = nullptr;
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(QStringLiteral("desktop/")) && !path.mid(8).contains(u'/')) {
+      if (path.endsWith(QStringLiteral(".ico"))) ico = &bytes;
+      if (path.endsWith(QStringLiteral(".icns"))) icns = &bytes;
+    }
+  if (!ico && !icns && !DesktopPng(32)) return;
+
+  if (!FMap.WindowsResources.isEmpty() && ico)
+    Put(Join(FMap.WindowsResources, QStringLiteral("app_icon.ico")), *ico);
+
+  if (FMap.Tauri) {
+    const TTauriPart& part = *FMap.Tauri;
+    // The names the config lists, and the default set the CLI makes.
+    QStringList names;
+    for (const QString& path : part.BundleIcons)
+      if (DirOf(path) == part.IconsDir) names << path.mid(part.IconsDir.size() + 1);
+    for (const char* name :
+         {"32x32.png", "128x128.png", "128x128@2x.png", "icon.png", "icon.icns", "icon.ico"})
+      if (!names.contains(QLatin1String(name))) names << QString::fromLatin1(name);
+    QStringList missing;
+    for (const QString& name : names) {
+      const QString path = Join(part.IconsDir, name);
+      if (name.endsWith(QStringLiteral(".ico")) && ico) {
+        Put(path, *ico);
+        continue;
+      }
+      if (name.endsWith(QStringLiteral(".icns")) && icns) {
+        Put(path, *icns);
+        continue;
+      }
+      // "128x128@2x.png" is 256 pixels; "icon.png" the largest the desktop has.
+      int pixels = name == u"icon.png" ? 512 : 0;
+      const QString base = QFileInfo(name).completeBaseName();
+      const QStringList sides = base.section(u'@', 0, 0).split(u'x');
+      if (sides.size() == 2 && sides[0] == sides[1])
+        pixels = sides[0].toInt() * (base.endsWith(QStringLiteral("@2x")) ? 2 : 1);
+      if (const QByteArray* picture =
+              name.endsWith(QStringLiteral(".png")) && pixels > 0 ? DesktopPng(pixels) : nullptr)
+        Put(path, *picture);
+      else
+        missing << name;
+    }
+    // The Windows Store tiles (Square*Logo.png, StoreLogo.png) are of sizes the desktop export
+    // does not make.
+    if (!missing.isEmpty())
+      Note(QStringLiteral("%1: no picture made for %2; left as they are")
+               .arg(part.IconsDir, missing.join(QStringLiteral(", "))));
+  }
+
+  if (FMap.Mac && !FMap.Mac->IconSet.isEmpty()) {
+    const QString contents = Join(FMap.Mac->IconSet, QStringLiteral("Contents.json"));
+    const auto text = Current(contents);
+    if (!text) return;
+    try {
+      TJsonEdit json(*text);
+      const int count = json.Size({QStringLiteral("images")});
+      if (count < 0) RaiseNotEditable(*text, 0, QStringLiteral("no \"images\" list"));
+      for (int k = 0; k < count; ++k) {
+        const QStringList at = {QStringLiteral("images"), QStringLiteral("[%1]").arg(k)};
+        const int pixels = EntryPixels(json.Value(at).value_or(QJsonValue()).toObject());
+        const QByteArray* picture = DesktopPng(pixels);
+        if (!picture) {
+          NoteNoPicture(contents, pixels, k);
+          continue;
+        }
+        PutEntry(json, at, FMap.Mac->IconSet, QStringLiteral("app_icon_%1.png").arg(pixels),
+                 *picture);
+      }
+      FEdited[contents] = json.Text();
+    } catch (const EFileNotEditable& e) {
+      NoteNotEditable(contents, e);
+    }
   }
 }
 

@@ -19,7 +19,11 @@
 // icon set (the names the set gives, or ours where it gives none, and the dark and tinted
 // appearances beside the single-size icon), the web app's icons, its manifest's entries and
 // the page's block of links, and the Android launch screen: the pictures the launcher's theme
-// shows already, and the Android 12 splash icon and colour set on that theme.
+// shows already, and the Android 12 splash icon and colour set on that theme; the iOS launch
+// logo and colour in the asset catalog, in the image set the launch storyboard shows where it
+// shows one; and an Expo app's pictures, which app.json names, with its icon, adaptive icon,
+// iOS looks and splash options set there; Tauri's icons (the names its config lists and its
+// usual set) and Flutter's Windows icon and macOS icon set, from the desktop export.
 
 // A file the export made, by its path in the export's folder ("android/res/mipmap-hdpi/
 // ic_launcher.png", "ios/AppIcon.appiconset/AppIcon-1024.png", "web/manifest-icons.json").

@@ -4,6 +4,7 @@
 #include <librsvg/rsvg.h>
 #pragma pop_macro("signals")
 
+#include <dlfcn.h>
 #include <libdeflate.h>
 
 #include <QFile>
@@ -19,11 +20,71 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/exception.h"
 #include "platform/core/sysutils.h"
 #include "vector/svg_image.h"
+
+namespace {
+
+// librsvg, and cairo and GLib beneath it (with some forty libraries of their own), loaded the
+// first time a document is read rather than at every start: exporting a picture, asking for
+// the version or opening the window needs none of them. The functions are taken from it by name,
+// with the types its headers give them.
+struct TRenderer {
+  decltype(&rsvg_handle_new_from_data) NewFromData;
+  decltype(&rsvg_handle_set_dpi) SetDpi;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) IntrinsicSizeInPixels;
+  decltype(&rsvg_handle_get_intrinsic_dimensions) IntrinsicDimensions;
+  decltype(&rsvg_handle_render_document) RenderDocument;
+  decltype(&g_object_unref) ObjectUnref;
+  decltype(&g_error_free) ErrorFree;
+  decltype(&cairo_image_surface_create_for_data) ImageSurfaceForData;
+  decltype(&cairo_surface_flush) SurfaceFlush;
+  decltype(&cairo_surface_destroy) SurfaceDestroy;
+  decltype(&cairo_create) Create;
+  decltype(&cairo_destroy) Destroy;
+  decltype(&cairo_translate) Translate;
+  decltype(&cairo_scale) Scale;
+};
+
+// The renderer, loaded once for the process (and kept: its types live on in GLib); null when the
+// library or one of its functions is missing.
+const TRenderer* Renderer() {
+  static const std::optional<TRenderer> renderer = []() -> std::optional<TRenderer> {
+    void* library = dlopen(VANTELO_RSVG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return {};
+    bool complete = true;
+    const auto take = [&](auto& function, const char* name) {
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      complete = complete && function;
+    };
+    TRenderer r{};
+    take(r.NewFromData, "rsvg_handle_new_from_data");
+    take(r.SetDpi, "rsvg_handle_set_dpi");
+    take(r.IntrinsicSizeInPixels, "rsvg_handle_get_intrinsic_size_in_pixels");
+    take(r.IntrinsicDimensions, "rsvg_handle_get_intrinsic_dimensions");
+    take(r.RenderDocument, "rsvg_handle_render_document");
+    take(r.ObjectUnref, "g_object_unref");
+    take(r.ErrorFree, "g_error_free");
+    take(r.ImageSurfaceForData, "cairo_image_surface_create_for_data");
+    take(r.SurfaceFlush, "cairo_surface_flush");
+    take(r.SurfaceDestroy, "cairo_surface_destroy");
+    take(r.Create, "cairo_create");
+    take(r.Destroy, "cairo_destroy");
+    take(r.Translate, "cairo_translate");
+    take(r.Scale, "cairo_scale");
+    if (!complete) return {};
+    return r;
+  }();
+  return renderer ? &*renderer : nullptr;
+}
+
+}  // namespace
 
 struct TSvgImage::TDocument {
   RsvgHandle* Handle = nullptr;
@@ -34,7 +95,7 @@ struct TSvgImage::TDocument {
   TDocument(const TDocument&) = delete;
   TDocument& operator=(const TDocument&) = delete;
   ~TDocument() {
-    if (Handle) g_object_unref(Handle);
+    if (Handle) Renderer()->ObjectUnref(Handle);
   }
 };
 
@@ -416,13 +477,13 @@ QString TStructure::Costs(double scale) const {
 // The natural size in pixels: width and height, or the view box's where those are missing or
 // relative. Empty when the document has neither.
 QSizeF NaturalSizeOf(RsvgHandle* handle) {
+  const TRenderer& rsvg = *Renderer();
   double width = 0, height = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) return {width, height};
+  if (rsvg.IntrinsicSizeInPixels(handle, &width, &height)) return {width, height};
   gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
   RsvgLength w{}, h{};
   RsvgRectangle viewBox{};
-  rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox,
-                                       &viewBox);
+  rsvg.IntrinsicDimensions(handle, &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
   if (hasViewBox) return {viewBox.width, viewBox.height};
   return {};
 }
@@ -449,25 +510,26 @@ QRectF FittedIn(const QSizeF& natural, double width, double height) {
 void DrawDocument(const TSvgImage::TDocument& document, const QRectF& viewport, const QRect& area,
                   uchar* bits, qsizetype bytesPerLine) {
   // The renderer's pixel format is the same premultiplied 32-bit word as the picture's.
-  const std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-      cairo_image_surface_create_for_data(bits, CAIRO_FORMAT_ARGB32, area.width(), area.height(),
-                                          int(bytesPerLine)),
-      &cairo_surface_destroy);
-  const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> context(cairo_create(surface.get()),
-                                                                   &cairo_destroy);
+  const TRenderer& rsvg = *Renderer();
+  const std::unique_ptr<cairo_surface_t, decltype(rsvg.SurfaceDestroy)> surface(
+      rsvg.ImageSurfaceForData(bits, CAIRO_FORMAT_ARGB32, area.width(), area.height(),
+                               int(bytesPerLine)),
+      rsvg.SurfaceDestroy);
+  const std::unique_ptr<cairo_t, decltype(rsvg.Destroy)> context(rsvg.Create(surface.get()),
+                                                                 rsvg.Destroy);
   cairo_t* cr = context.get();
   // The natural rectangle scaled onto the viewport: the same drawing as the reference
   // renderer's command line makes at that size and offset.
   const QSizeF natural = document.Natural;
-  cairo_translate(cr, viewport.x() - area.x(), viewport.y() - area.y());
-  cairo_scale(cr, viewport.width() / natural.width(), viewport.height() / natural.height());
+  rsvg.Translate(cr, viewport.x() - area.x(), viewport.y() - area.y());
+  rsvg.Scale(cr, viewport.width() / natural.width(), viewport.height() / natural.height());
   const RsvgRectangle whole{0, 0, natural.width(), natural.height()};
   GError* error = nullptr;
-  const bool drawn = rsvg_handle_render_document(document.Handle, cr, &whole, &error);
+  const bool drawn = rsvg.RenderDocument(document.Handle, cr, &whole, &error);
   const QString rendererSays =
       error ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("no reason given");
-  if (error) g_error_free(error);
-  cairo_surface_flush(surface.get());
+  if (error) rsvg.ErrorFree(error);
+  rsvg.SurfaceFlush(surface.get());
   if (!drawn)
     throw ESvgRefused(document.Name, QStringLiteral("the renderer failed to draw it at %1 x %2: %3")
                                          .arg(Round(viewport.width()))
@@ -573,16 +635,18 @@ void TSvgImage::LoadFromData(const QByteArray& bytes, const QString& name) {
   // Loaded from memory with no base file: the renderer then resolves no reference to another
   // file or address (only data: inside the document), so nothing outside it is read. No flag
   // lifts the XML parser's limits on entities and depth.
+  const TRenderer* rsvg = Renderer();
+  if (!rsvg) refuse(QStringLiteral("the renderer (%1) cannot be loaded").arg(VANTELO_RSVG_LIBRARY));
   auto document = std::make_shared<TDocument>();
   GError* error = nullptr;
-  document->Handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.constData()),
-                                               gsize(text.size()), &error);
+  document->Handle = rsvg->NewFromData(reinterpret_cast<const guint8*>(text.constData()),
+                                       gsize(text.size()), &error);
   const QString rendererSays =
       error ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("no reason given");
-  if (error) g_error_free(error);
+  if (error) rsvg->ErrorFree(error);
   if (!document->Handle)
     refuse(QStringLiteral("the renderer cannot read it: %1").arg(rendererSays));
-  rsvg_handle_set_dpi(document->Handle, 96);  // whatever the environment says
+  rsvg->SetDpi(document->Handle, 96);  // whatever the environment says
   document->Natural = NaturalSizeOf(document->Handle);
   if (!UsableNaturalSize(document->Natural))
     refuse(QStringLiteral(

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/core/exception.h"
@@ -247,9 +248,15 @@ bool TBitmap::Decode(QIODevice& device, const QByteArray& format, QByteArrayView
   QColorSpace space;
   bool profileIgnored = false;
   if (format == "png" && !bytes.isEmpty()) {
-    image = DecodeCommonPng(bytes, kFastPngSide);
-    if (image.isNull()) image = DecodePng(bytes, qint64(kDecodeAllocationLimitMb) << 20);
-    if (!image.isNull()) space = PngColourSpace(bytes, profileIgnored);
+    const qint64 limit = qint64(kDecodeAllocationLimitMb) << 20;
+    // Primaries with a gamma are converted while decoding, from the file's own depth.
+    if (const std::optional<TPngPrimaries> primaries = PngPrimaries(bytes)) {
+      image = DecodePngIntoSrgb(bytes, limit, *primaries);
+    } else {
+      image = DecodeCommonPng(bytes, kFastPngSide);
+      if (image.isNull()) image = DecodePng(bytes, limit);
+      if (!image.isNull()) space = PngColourSpace(bytes, profileIgnored);
+    }
   } else {
     image = ReadWithGeneralReader(device, format, transformation);
     space = image.colorSpace();

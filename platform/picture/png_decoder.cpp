@@ -5,10 +5,14 @@
 
 #include <QRgb>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/picture/png_filters.h"
@@ -95,6 +99,7 @@ struct TPngRead {
   QByteArrayView Bytes;
   qsizetype At = 0;
   qint64 MaxBytes = 0;
+  bool Wide = false;  // 16 bits a channel (Format_RGBA64) rather than 8
   QImage Image;
   std::vector<png_bytep> Rows;
 };
@@ -114,7 +119,8 @@ void PngWarned(png_structp, png_const_charp) {}
 
 bool AllocatePicture(TPngRead& read, png_uint_32 width, png_uint_32 height) {
   if (double(width) * height * 4 > double(read.MaxBytes)) return false;
-  read.Image = QImage(int(width), int(height), QImage::Format_RGBA8888);
+  read.Image =
+      QImage(int(width), int(height), read.Wide ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
   if (read.Image.isNull()) return false;
   read.Rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) read.Rows[y] = read.Image.scanLine(int(y));
@@ -129,21 +135,27 @@ bool ReadPng(png_structp png, png_infop info, TPngRead& read) {
   png_read_info(png, info);
   const int colourType = png_get_color_type(png, info);
   const int depth = png_get_bit_depth(png, info);
-  // Straight RGBA at 8 bits, by the transformations in the order libpng's manual gives them.
-  // The transparent grey level or colour is turned into alpha before 16-bit samples are
-  // rounded to 8, so it is compared at the file's own depth. gAMA is not applied: samples are
-  // taken as they are, as browsers and the platforms' own decoders take them.
-  png_set_scale_16(png);
+  // Straight RGBA at 8 bits (or 16), by the transformations in the order libpng's manual gives
+  // them. The transparent grey level or colour is turned into alpha before 16-bit samples are
+  // rounded to 8, so it is compared at the file's own depth. gAMA is not applied here: the
+  // samples are taken as they are.
+  if (read.Wide) {
+    png_set_expand_16(png);
+    if constexpr (std::endian::native == std::endian::little) png_set_swap(png);
+  } else {
+    png_set_scale_16(png);
+  }
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   if (!(colourType & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // opaque kinds get their alpha
+  png_set_filler(png, read.Wide ? 0xFFFF : 0xFF, PNG_FILLER_AFTER);  // opaque kinds get alpha
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (png_get_rowbytes(png, info) != size_t(width) * 4 || !AllocatePicture(read, width, height))
+  if (png_get_rowbytes(png, info) != size_t(width) * (read.Wide ? 8 : 4) ||
+      !AllocatePicture(read, width, height))
     return false;
   png_read_image(png, read.Rows.data());
   png_read_end(png, nullptr);
@@ -175,6 +187,113 @@ QByteArray InflatedProfile(QByteArrayView chunk) {
     if (result != LIBDEFLATE_INSUFFICIENT_SPACE) return {};
   }
   return {};
+}
+
+// What libpng reads of a PNG: straight RGBA, 8 bits a channel (Format_RGBA8888) or 16
+// (Format_RGBA64). Null for a file it refuses, or a picture of more than maxBytes as RGBA.
+QImage ReadWithLibpng(QByteArrayView bytes, qint64 maxBytes, bool wide) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
+    return {};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
+  if (!png) return {};
+  png_infop info = png_create_info_struct(png);
+  TPngRead read;
+  read.Bytes = bytes;
+  read.MaxBytes = maxBytes;
+  read.Wide = wide;
+  const bool ok = info && ReadPng(png, info, read);
+  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  return ok ? read.Image : QImage();
+}
+
+// The chunks that say what colour space a PNG's samples are in; they come before the data, and a
+// chunk cut short ends the search.
+struct TColourChunks {
+  bool Srgb = false;
+  QByteArrayView Profile, Primaries, Gamma;
+};
+TColourChunks ColourChunks(QByteArrayView d) {
+  TColourChunks chunks;
+  for (qsizetype i = 8; i + 12 <= d.size();) {
+    const quint32 length = Be32(d, i);
+    if (length > quint32(d.size() - i - 12)) break;
+    const QByteArrayView type = d.sliced(i + 4, 4), body = d.sliced(i + 8, length);
+    if (type == QByteArrayView("IDAT") || type == QByteArrayView("IEND")) break;
+    if (type == QByteArrayView("sRGB")) chunks.Srgb = true;
+    if (type == QByteArrayView("iCCP")) chunks.Profile = body;
+    if (type == QByteArrayView("cHRM") && length == 32) chunks.Primaries = body;
+    if (type == QByteArrayView("gAMA") && length == 4) chunks.Gamma = body;
+    i += 12 + qsizetype(length);
+  }
+  return chunks;
+}
+
+using TMatrix = std::array<std::array<double, 3>, 3>;
+
+TMatrix Product(const TMatrix& a, const TMatrix& b) {
+  TMatrix p{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) p[i][j] += a[i][k] * b[k][j];
+  return p;
+}
+
+std::optional<TMatrix> Inverse(const TMatrix& m) {
+  const auto minor = [&](int r0, int r1, int c0, int c1) {
+    return m[r0][c0] * m[r1][c1] - m[r0][c1] * m[r1][c0];
+  };
+  const double det =
+      m[0][0] * minor(1, 2, 1, 2) - m[0][1] * minor(1, 2, 0, 2) + m[0][2] * minor(1, 2, 0, 1);
+  if (!std::isfinite(det) || std::abs(det) < 1e-12) return {};
+  return TMatrix{{{minor(1, 2, 1, 2) / det, -minor(0, 2, 1, 2) / det, minor(0, 1, 1, 2) / det},
+                  {-minor(1, 2, 0, 2) / det, minor(0, 2, 0, 2) / det, -minor(0, 1, 0, 2) / det},
+                  {minor(1, 2, 0, 1) / det, -minor(0, 2, 0, 1) / det, minor(0, 1, 0, 1) / det}}};
+}
+
+std::array<double, 3> Times(const TMatrix& m, const std::array<double, 3>& v) {
+  return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
+          m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+          m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
+}
+
+// A chromaticity as XYZ of luminance 1.
+std::array<double, 3> Xyz(const std::array<double, 2>& xy) {
+  return {xy[0] / xy[1], 1.0, (1.0 - xy[0] - xy[1]) / xy[1]};
+}
+
+// Linear RGB of these primaries to XYZ, their white of luminance 1.
+std::optional<TMatrix> RgbToXyz(const TPngPrimaries& p) {
+  for (const auto& xy : {p.White, p.Red, p.Green, p.Blue})
+    if (!(xy[1] > 0)) return {};
+  const auto r = Xyz(p.Red), g = Xyz(p.Green), b = Xyz(p.Blue);
+  const TMatrix columns{{{r[0], g[0], b[0]}, {r[1], g[1], b[1]}, {r[2], g[2], b[2]}}};
+  const std::optional<TMatrix> inverse = Inverse(columns);
+  if (!inverse) return {};
+  const auto scale = Times(*inverse, Xyz(p.White));
+  TMatrix m = columns;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] *= scale[j];
+  return m;
+}
+
+// sRGB's primaries and white; its curve is applied where levels are found.
+constexpr TPngPrimaries kSrgb{{0.3127, 0.3290}, {0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}, 1.0};
+
+// Linear RGB of the file's primaries to linear sRGB: to XYZ, its white adapted to sRGB's by
+// Bradford's cone responses (as colour-managed viewers do), and into sRGB's primaries. None
+// where the primaries span no colour space.
+std::optional<TMatrix> SrgbFrom(const TPngPrimaries& p) {
+  const std::optional<TMatrix> fromFile = RgbToXyz(p), toSrgb = RgbToXyz(kSrgb);
+  if (!fromFile || !toSrgb) return {};
+  const std::optional<TMatrix> xyzToSrgb = Inverse(*toSrgb);
+  constexpr TMatrix kBradford{
+      {{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}}};
+  const auto from = Times(kBradford, Xyz(p.White)), to = Times(kBradford, Xyz(kSrgb.White));
+  TMatrix gains{};
+  for (int i = 0; i < 3; ++i) gains[i][i] = to[i] / from[i];
+  const std::optional<TMatrix> cones = Inverse(kBradford);
+  if (!xyzToSrgb || !cones || !std::isfinite(gains[0][0] + gains[1][1] + gains[2][2])) return {};
+  return Product(*xyzToSrgb, Product(*cones, Product(gains, Product(kBradford, *fromFile))));
 }
 
 }  // namespace
@@ -256,47 +375,82 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
 }
 
 QColorSpace PngColourSpace(QByteArrayView d, bool& unusable) {
-  // The colour chunks come before the data; a chunk cut short ends the search.
-  QByteArrayView profile, primaries, gamma;
-  for (qsizetype i = 8; i + 12 <= d.size();) {
-    const quint32 length = Be32(d, i);
-    if (length > quint32(d.size() - i - 12)) break;
-    const QByteArrayView type = d.sliced(i + 4, 4), body = d.sliced(i + 8, length);
-    if (type == QByteArrayView("IDAT") || type == QByteArrayView("IEND")) break;
-    if (type == QByteArrayView("sRGB")) return {};
-    if (type == QByteArrayView("iCCP")) profile = body;
-    if (type == QByteArrayView("cHRM") && length == 32) primaries = body;
-    if (type == QByteArrayView("gAMA") && length == 4) gamma = body;
-    i += 12 + qsizetype(length);
-  }
-  if (!profile.isNull()) {
-    const QByteArray inflated = InflatedProfile(profile);
-    const QColorSpace space =
-        inflated.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(inflated);
-    unusable = !space.isValid();
-    return space;
-  }
-  if (primaries.isNull() || gamma.isNull() || Be32(gamma, 0) == 0) return {};
+  const TColourChunks chunks = ColourChunks(d);
+  if (chunks.Srgb || chunks.Profile.isNull()) return {};
+  const QByteArray inflated = InflatedProfile(chunks.Profile);
+  const QColorSpace space =
+      inflated.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(inflated);
+  unusable = !space.isValid();
+  return space;
+}
+
+std::optional<TPngPrimaries> PngPrimaries(QByteArrayView d) {
+  const TColourChunks chunks = ColourChunks(d);
+  if (chunks.Srgb || !chunks.Profile.isNull() || chunks.Primaries.isNull() ||
+      chunks.Gamma.isNull() || Be32(chunks.Gamma, 0) == 0)
+    return {};
   // Chromaticities and the encoding gamma, each in hundred-thousandths.
-  const auto point = [&](int k) {
-    return QPointF(Be32(primaries, 8 * k) / 100000.0, Be32(primaries, 8 * k + 4) / 100000.0);
+  const auto point = [&](int k) -> std::array<double, 2> {
+    return {Be32(chunks.Primaries, 8 * k) / 100000.0, Be32(chunks.Primaries, 8 * k + 4) / 100000.0};
   };
-  return QColorSpace(point(0), point(1), point(2), point(3), QColorSpace::TransferFunction::Gamma,
-                     float(100000.0 / Be32(gamma, 0)));
+  const TPngPrimaries primaries{point(0), point(1), point(2), point(3),
+                                Be32(chunks.Gamma, 0) / 100000.0};
+  // Primaries that span no colour space are taken as not given, as a broken chunk is.
+  if (!SrgbFrom(primaries)) return {};
+  return primaries;
 }
 
 QImage DecodePng(QByteArrayView bytes, qint64 maxBytes) {
-  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
-    return {};
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
-  if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  TPngRead read;
-  read.Bytes = bytes;
-  read.MaxBytes = maxBytes;
-  const bool ok = info && ReadPng(png, info, read);
-  png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-  if (!ok) return {};
-  read.Image.convertTo(QImage::Format_ARGB32_Premultiplied);
-  return read.Image;
+  QImage image = ReadWithLibpng(bytes, maxBytes, false);
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+QImage DecodePngIntoSrgb(QByteArrayView bytes, qint64 maxBytes, const TPngPrimaries& primaries) {
+  const std::optional<TMatrix> toSrgb = SrgbFrom(primaries);
+  if (!toSrgb) return {};
+  const QImage samples = ReadWithLibpng(bytes, maxBytes, true);
+  if (samples.isNull()) return {};
+  QImage image(samples.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+
+  // The file's curve for every 16-bit sample, and the linear light at which each sRGB level
+  // begins. A value's level is looked up on a grid of 65 536 steps, fine enough that no step
+  // holds more than one level's start (the narrowest level, next to black, spans 20 steps),
+  // then that start is compared: exactly as rounding the sRGB value would.
+  std::vector<float> linear(65536);
+  const double exponent = 1.0 / primaries.Gamma;
+  for (size_t v = 0; v < linear.size(); ++v) linear[v] = float(std::pow(v / 65535.0, exponent));
+  std::array<float, 256> levelStarts;
+  for (int k = 0; k < 255; ++k) {
+    const double e = (k + 0.5) / 255.0;
+    levelStarts[k] = float(e <= 0.04045 ? e / 12.92 : std::pow((e + 0.055) / 1.055, 2.4));
+  }
+  levelStarts[255] = 2.0f;  // beyond every value
+  std::vector<uint8_t> grid(65536);
+  for (size_t i = 0, k = 0; i < grid.size(); ++i) {
+    while (k < 255 && levelStarts[k] <= float(i / 65535.0)) ++k;
+    grid[i] = uint8_t(k);
+  }
+  const auto level = [&](float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    const int k = grid[size_t(v * 65535.0f)];
+    return v >= levelStarts[k] ? k + 1 : k;
+  };
+  const TMatrix& m = *toSrgb;
+  float f[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) f[i][j] = float(m[i][j]);
+  for (int y = 0; y < samples.height(); ++y) {
+    const auto* in = reinterpret_cast<const quint16*>(samples.constScanLine(y));
+    auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < samples.width(); ++x, in += 4) {
+      const float r = linear[in[0]], g = linear[in[1]], b = linear[in[2]];
+      const int alpha = (in[3] * 255 + 32767) / 65535;
+      out[x] = qPremultiply(qRgba(level(f[0][0] * r + f[0][1] * g + f[0][2] * b),
+                                  level(f[1][0] * r + f[1][1] * g + f[1][2] * b),
+                                  level(f[2][0] * r + f[2][1] * g + f[2][2] * b), alpha));
+    }
+  }
+  return image;
 }

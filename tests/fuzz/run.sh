@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a bounded time on its seed corpus, building it first when needed.
 #   tests/fuzz/run.sh TARGET SECONDS [libFuzzer options or input files...]
-# TARGET is picture, size, component or svg. New inputs that reach new code collect in
+# TARGET is picture, size, component, svg or deflater. New inputs that reach new code collect in
 # build-fuzz/fuzz-corpus/TARGET; a crash, leak, hang or memory blow-up leaves its input in
 # build-fuzz/fuzz-artifacts/TARGET/ and makes the script fail. To replay one input:
 #   tests/fuzz/run.sh TARGET 0 build-fuzz/fuzz-artifacts/TARGET/crash-...
@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 if [ $# -lt 2 ]; then
-  echo "usage: tests/fuzz/run.sh picture|size|component|svg SECONDS [libFuzzer args...]" >&2
+  echo "usage: tests/fuzz/run.sh picture|size|component|svg|deflater SECONDS [libFuzzer args...]" >&2
   exit 2
 fi
 target=$1

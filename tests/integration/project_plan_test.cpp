@@ -29,8 +29,8 @@ std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30)
   options.SplashDarkBackground = QColor(0x01, 0x02, 0x03);
   options.SplashDarkPicture = true;
   std::vector<TProducedFile> produced;
-  for (TExportTarget target :
-       {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web, TExportTarget::Splash})
+  for (TExportTarget target : {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web,
+                               TExportTarget::Splash, TExportTarget::Desktop})
     for (const TPlannedFile& file : PlanTarget(target, options)) {
       const QString folder = TargetFolder(target);
       const QString path = folder.isEmpty() ? file.Path : folder + u'/' + file.Path;
@@ -155,6 +155,37 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
        TPlanAction::Replace},
       {"react-native", "android/app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
       {"android-native", "app/src/main/res/values-v31/splash_theme.xml", TPlanAction::Add},
+      // iOS: the image set the storyboard shows is filled; else ours beside the colour set.
+      {"capacitor", "ios/App/App/Assets.xcassets/Splash.imageset/splash-2732x2732-1.png",
+       TPlanAction::Replace},
+      {"capacitor", "ios/App/App/Assets.xcassets/SplashBackground.colorset/Contents.json",
+       TPlanAction::Add},
+      {"flutter", "ios/Runner/Assets.xcassets/LaunchImage.imageset/LaunchImage.png",
+       TPlanAction::Add},
+      {"flutter", "ios/Runner/Assets.xcassets/LaunchImage.imageset/LaunchImage@3x.png",
+       TPlanAction::Add},
+      {"flutter", "ios/Runner/Assets.xcassets/LaunchImage.imageset/Contents.json",
+       TPlanAction::Edit},
+      {"react-native", "ios/HelloWorld/Images.xcassets/Splash.imageset/Splash@2x.png",
+       TPlanAction::Add},
+      {"react-native", "ios/HelloWorld/Images.xcassets/Splash.imageset/Contents.json",
+       TPlanAction::Add},  // Expo: the pictures app.json names, ours in assets/ where it names
+                           // none.
+      {"expo-blank", "assets/icon.png", TPlanAction::Replace},
+      {"expo-blank", "assets/android-icon-monochrome.png", TPlanAction::Replace},
+      {"expo-blank", "assets/ios-icon-tinted.png", TPlanAction::Add},
+      {"expo-blank", "assets/splash-icon.png", TPlanAction::Replace},
+      {"expo-blank", "assets/splash-icon-dark.png", TPlanAction::Add},
+      {"expo-blank", "app.json", TPlanAction::Edit},  // Desktop: Tauri's listed and default icons;
+                                                      // Flutter's Windows icon and macOS set.
+      {"tauri", "src-tauri/icons/32x32.png", TPlanAction::Replace},
+      {"tauri", "src-tauri/icons/128x128@2x.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/icon.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/icon.icns", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/icon.ico", TPlanAction::Add},
+      {"flutter", "windows/runner/resources/app_icon.ico", TPlanAction::Replace},
+      {"flutter", "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_16.png",
+       TPlanAction::Add},
   };
   std::map<std::string, TPlanned> plans;
   for (const auto& c : cases) {
@@ -195,6 +226,42 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       << capacitor.Text().toStdString();
   EXPECT_TRUE(capacitor.Step("android/app/src/main/res/values-night/splash_background.xml")
                   ->Bytes.contains("<color name=\"splash_background\">#010203</color>"));
+  // A storyboard that stretches its image gets pictures of the size its set holds; one that
+  // shows none stays the user's, and the note gives the text that would show ours.
+  EXPECT_EQ(
+      capacitor.Step("ios/App/App/Assets.xcassets/Splash.imageset/splash-2732x2732.png")->Picture,
+      QSize(2732, 2732));
+  EXPECT_TRUE(plans.at("flutter")
+                  .Plan.Step("ios/Runner/Assets.xcassets/LaunchImage.imageset/LaunchImage.png")
+                  ->Bytes.startsWith("picture ios/Splash.imageset/Splash.png"));
+  const QStringList reactNative = plans.at("react-native").Plan.Notes;
+  ASSERT_EQ(reactNative.size(), 1);
+  EXPECT_TRUE(reactNative[0].startsWith(
+      "ios/HelloWorld/LaunchScreen.storyboard shows no image of the asset catalog; to show the "
+      "launch logo (Splash) on its colour (SplashBackground), replace its text with this:\n"
+      "<?xml"));
+  EXPECT_TRUE(reactNative[0].contains("image=\"Splash\""));
+  EXPECT_FALSE(plans.at("react-native").Plan.Step("ios/HelloWorld/LaunchScreen.storyboard"));
+  EXPECT_TRUE(plans.at("tauri")
+                  .Plan.Step("src-tauri/icons/128x128@2x.png")
+                  ->Bytes.startsWith("picture desktop/hicolor/256x256/"));
+  // No 1024 px desktop picture is made for the set's largest entry: said, not guessed.
+  EXPECT_TRUE(plans.at("flutter").Plan.Notes.contains(
+      "macos/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json: no picture made for the "
+      "1024 px entry 1"))
+      << plans.at("flutter").Plan.Text().toStdString();
+  // app.json names our pictures and colours; the background is the colour alone.
+  const QByteArray expo = plans.at("expo-blank").Plan.Step("app.json")->Diff;
+  for (const char* line :
+       {"-        \"backgroundImage\": \"./assets/android-icon-background.png\",\n",
+        "+        \"tinted\": \"./assets/ios-icon-tinted.png\"\n",
+        "+        \"expo-splash-screen\",\n",
+        "+          \"backgroundColor\": \"#F0E0D0\",\n"
+        "+          \"image\": \"./assets/splash-icon.png\",\n"
+        "+          \"dark\": {\n"
+        "+            \"image\": \"./assets/splash-icon-dark.png\",\n"
+        "+            \"backgroundColor\": \"#010203\"\n"})
+    EXPECT_TRUE(expo.contains(line)) << line << expo.toStdString();
   // The user's own item goes with the theme into values-v31.
   EXPECT_EQ(plans.at("react-native")
                 .Plan.Step("android/app/src/main/res/values-v31/splash_theme.xml")
@@ -245,8 +312,8 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
 
 // Planning again over what the plan wrote changes nothing: every step is kept.
 TEST(ProjectPlan, ASecondPlanKeepsEverything) {
-  for (const char* name :
-       {"react-native", "capacitor", "android-native", "xcode-native", "web-app", "flutter"}) {
+  for (const char* name : {"react-native", "capacitor", "android-native", "xcode-native", "web-app",
+                           "flutter", "expo-blank"}) {
     SCOPED_TRACE(name);
     const TPlanned first = PlanProject(name);
     EXPECT_TRUE(first.Plan.Changes());
@@ -279,13 +346,18 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
   EXPECT_TRUE(plan.Step("app/src/main/AndroidManifest.xml")
                   ->Diff.contains("+    <application android:label=\"A\" "
                                   "android:icon=\"@mipmap/ic_launcher\">\n"));
-  EXPECT_EQ(plan.Notes,
+  // Each note by its first line.
+  QStringList notes;
+  for (const QString& note : plan.Notes) notes << note.section(u'\n', 0, 0);
+  EXPECT_EQ(notes,
             QStringList({"app/src/main/res/mipmap-hdpi/ic_launcher.png is left as it is: the "
                          "project has this picture as ic_launcher.webp",
                          "app/src/main/res/values/colors.xml is left alone: line 2: <color> is "
                          "not closed",
                          "app/src/main/AndroidManifest.xml gives the launcher no theme; the "
                          "Android launch screen is left alone",
+                         "ios/A.xcodeproj has no launch storyboard; add LaunchScreen.storyboard "
+                         "in Xcode with this:",
                          "ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json is left alone: "
                          "line 1: a value expected"}));
   EXPECT_FALSE(plan.Step("ios/A/Assets.xcassets/AppIcon.appiconset/Contents.json"));
