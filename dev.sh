@@ -21,7 +21,7 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev file lintian bash-completion
   zlib1g-dev libpng-dev
   librsvg2-dev librsvg2-bin
-  aapt android-framework-res
+  aapt android-framework-res icnsutils
 )
 
 install_missing() {  # packages (the build's by default)

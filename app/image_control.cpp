@@ -14,6 +14,7 @@
 #include "app/error_box.h"
 #include "engine/preview_sheet.h"
 #include "platform/controls/control.h"
+#include "vector/icon_bundle_image.h"
 #include "vector/source_file.h"
 #include "vector/svg_image.h"
 
@@ -138,7 +139,7 @@ bool IsDrawingFile(const QString& fileName) {
 void TImageControl::LoadFromFile(const QString& fileName) {
   // Each load leaves the box as it was when it fails.
   std::unique_ptr<TObject> vector;
-  if (FAcceptsDrawings && IsDrawingFile(fileName)) {
+  if ((FAcceptsDrawings && IsDrawingFile(fileName)) || IsIconBundle(fileName)) {
     vector = LoadSourceFile(fileName);
   } else if (IsSvgFile(fileName)) {
     auto svg = std::make_unique<TSvgImage>();

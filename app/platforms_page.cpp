@@ -75,6 +75,8 @@ const TTargetBox kTargetBoxes[] = {
     {&Ui::TForm1::TargetAndroid, TExportTarget::Android, nullptr},
     {&Ui::TForm1::TargetWeb, TExportTarget::Web, nullptr},
     {&Ui::TForm1::TargetDesktop, TExportTarget::Desktop, nullptr},
+    {&Ui::TForm1::TargetMacos, TExportTarget::Macos, nullptr},
+    {&Ui::TForm1::TargetWindows, TExportTarget::Windows, nullptr},
     {&Ui::TForm1::TargetSplash, TExportTarget::Splash, nullptr},
     {&Ui::TForm1::TargetIcons, std::nullopt, &TIconProject::Icons},
     {&Ui::TForm1::TargetLaunch, std::nullopt, &TIconProject::Launch},

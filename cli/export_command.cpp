@@ -37,8 +37,8 @@ namespace {
 const QString kUsage =
     QStringLiteral(
         "Usage: vantelo-export icons|launch|all SOURCE OUTPUT_DIR [--quiet] [--sizes LIST]\n"
-        "       vantelo-export ios|android|web|desktop|splash|everything SOURCE OUTPUT_DIR "
-        "[--quiet]\n"
+        "       vantelo-export ios|android|web|desktop|macos|windows|splash|everything SOURCE\n"
+        "                      OUTPUT_DIR [--quiet]\n"
         "                      [--background COLOR] [--background-source FILE] [--preview "
         "FILE.png]\n"
         "                      [--padding PERCENT] [--trim] [--ios-sizes single|all]\n"
@@ -56,7 +56,10 @@ const QString kUsage =
         "OUTPUT_DIR: ios (AppIcon.appiconset with Contents.json, opaque), android (res/mipmap-*\n"
         "launcher and adaptive icons with the themed-icon layer, and the 512 px store icon), web\n"
         "(favicon.ico, apple-touch-icon.png, manifest icons and manifest-icons.json), desktop\n"
-        "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE), splash (launch screens:\n"
+        "(NAME.ico, NAME.icns and a hicolor/ tree, NAME after SOURCE), macos (AppIcon.appiconset\n"
+        "of the mac idiom and AppIcon.icns, a full-bleed source on the rounded body), windows\n"
+        "(the MSIX tiles and logos at every scale and target size, plated and unplated, and a\n"
+        "Package.appxmanifest fragment naming them), splash (launch screens:\n"
         "SOURCE centred on the background colour, light and dark, into ios/, android/ and web/).\n"
         "everything writes all of them and the two sets above into sub-folders named after each.\n"
         "\n"
@@ -207,8 +210,8 @@ std::optional<TCommand> Parse(const QStringList& args, QString& problem) {
     command.Targets = {*target};
   } else {
     problem = QStringLiteral(
-                  "unknown set %1 (icons, launch, all, ios, android, web, desktop, splash or "
-                  "everything)")
+                  "unknown set %1 (icons, launch, all, ios, android, web, desktop, macos, windows, "
+                  "splash or everything)")
                   .arg(set);
     return std::nullopt;
   }

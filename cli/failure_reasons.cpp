@@ -12,9 +12,12 @@
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
 #include "platform/picture/picture_check.h"
+#include "vector/icon_bundle_image.h"
 #include "vector/svg_image.h"
 
 QString SourceFailureReason(const QString& fileName, const QString& role, const Exception& e) {
+  if (const auto* bundle = dynamic_cast<const EIconBundleRefused*>(&e))
+    return QStringLiteral("the %1 is refused as an icon bundle: %2").arg(role, bundle->Reason());
   if (const auto* svg = dynamic_cast<const ESvgRefused*>(&e)) {
     if (svg->Reason().startsWith(u"not "))  // not found or not readable
       return QStringLiteral("the %1 is %2").arg(role, svg->Reason());

@@ -7,8 +7,11 @@
 #include <set>
 #include <span>
 
+#include "engine/icon_bundle.h"
 #include "engine/icon_files.h"
+#include "engine/macos_icons.h"
 #include "engine/startup_screens.h"
+#include "engine/windows_tiles.h"
 #include "platform/reader/color_names.h"
 
 namespace {
@@ -84,6 +87,7 @@ std::vector<TPlannedFile> PlanIos(const TTargetOptions& options) {
                    TFileKind::Text,
                    {},
                    AppIconContentsJson(appSlots)});
+  PlanIconBundle(options, files);
   return files;
 }
 
@@ -178,15 +182,6 @@ std::vector<TPlannedFile> PlanWeb() {
 
 // --- Desktop: Windows icon, macOS icon, freedesktop hicolor tree ----------------------------
 constexpr int kIcoSizes[] = {16, 20, 24, 32, 40, 48, 64, 96, 256};
-struct TIcnsSlot {
-  const char* Type;
-  int Size;
-};
-// Each point size at 1x and at 2x (@2x: ic11 to ic14, and ic10 for 512@2x).
-constexpr TIcnsSlot kIcnsSlots[] = {
-    {"icp4", 16},  {"ic11", 32},  {"icp5", 32},  {"ic12", 64},  {"ic07", 128},
-    {"ic13", 256}, {"ic08", 256}, {"ic14", 512}, {"ic09", 512}, {"ic10", 1024},
-};
 constexpr int kHicolorSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
 
 std::vector<TPlannedFile> PlanDesktop(const TTargetOptions& options) {
@@ -197,7 +192,7 @@ std::vector<TPlannedFile> PlanDesktop(const TTargetOptions& options) {
   for (int size : kIcoSizes) ico.Pictures.push_back({size, look, {}});
   files.push_back(ico);
   TPlannedFile icns{options.Name + QStringLiteral(".icns"), TFileKind::Icns, {}, {}, {}};
-  for (const TIcnsSlot& entry : kIcnsSlots)
+  for (const TIcnsSlot& entry : IcnsSlots())
     icns.Pictures.push_back({entry.Size, look, QByteArray(entry.Type)});
   files.push_back(icns);
   for (int size : kHicolorSizes)
@@ -386,6 +381,7 @@ struct TTargetName {
 constexpr TTargetName kTargetNames[] = {
     {TExportTarget::Ios, "ios"},       {TExportTarget::Android, "android"},
     {TExportTarget::Web, "web"},       {TExportTarget::Desktop, "desktop"},
+    {TExportTarget::Macos, "macos"},   {TExportTarget::Windows, "windows"},
     {TExportTarget::Splash, "splash"},
 };
 
@@ -401,6 +397,10 @@ std::vector<TPlannedFile> PlanTarget(TExportTarget target, const TTargetOptions&
       return PlanWeb();
     case TExportTarget::Desktop:
       return PlanDesktop(options);
+    case TExportTarget::Macos:
+      return PlanMacos(options);
+    case TExportTarget::Windows:
+      return PlanWindows(options);
     case TExportTarget::Splash:
       return PlanSplash(options);
   }

@@ -11,7 +11,7 @@
 // them. TTargetExporter (engine/target_exporter.h) writes what these tables plan.
 // Splash is the launch screens of the other three: its files go into their folders (ios/,
 // android/, web/), so its plan's paths start with those.
-enum class TExportTarget { Ios, Android, Web, Desktop, Splash };
+enum class TExportTarget { Ios, Android, Web, Desktop, Macos, Windows, Splash };
 
 // How a launch screen shows its picture: a logo centred on the colour, or a picture covering
 // the screen.
@@ -39,6 +39,13 @@ enum class TIconLook {
                 // side; Cover fill, the launch picture cut to cover (Size x Height)
   Startup,      // web startup image (Size x Height): the launch colour with the logo as iOS
                 // shows it at Scale, or the launch picture cut to cover
+  MacBody,      // macOS icon: art that fills its square (layers, or a full-bleed source) on
+                // the rounded body of 824/1024 with its shadow; other art as Plain
+  WinPlated,    // Windows tile (Size x Height): the foreground fitted into the centred box of
+                // ArtWidth x ArtHeight percent, on the background colour or picture
+  WinBare,      // the same art on transparency (an unplated Windows icon)
+  BundleArt,    // layered icon bundle: the foreground where Legacy places it, on nothing
+  BundleBack,   // layered icon bundle: the background picture as Legacy shows it, opaque
 };
 
 struct TIconPicture {
@@ -48,6 +55,8 @@ struct TIconPicture {
   int Height = 0;       // 0 for a square
   bool Dark = false;    // launch pictures: the dark appearance's
   int Scale = 1;        // Startup: device pixels per CSS pixel
+  int ArtWidth = 0;     // Windows tiles: the art's box, in percent of the width
+  int ArtHeight = 0;    // and of the height
 
   int Width() const { return Size; }
   int Rows() const { return Height > 0 ? Height : Size; }
@@ -86,6 +95,8 @@ struct TTargetOptions {
   bool ForegroundLayer = false;  // desktop icons become tiles of the two layers
   bool IosDark = false;          // the iOS icon's dark appearance
   bool IosTinted = false;        // the iOS icon's tinted appearance
+  bool IosDarkLayer = false;     // a dark picture of its own, not the foreground again
+  bool IosTintedLayer = false;   // a tinted picture of its own
   bool Monochrome = true;        // Android's themed-icon layer
   // The iOS set in Xcode's "All Sizes" form rather than the single 1024 px size.
   bool IosAllSizes = false;

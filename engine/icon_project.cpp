@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/icon_bundle.h"
 #include "engine/icon_converter.h"
 #include "engine/platform_views.h"
 #include "engine/target_exporter.h"
@@ -28,7 +29,8 @@ const QString kColourForms = QStringLiteral("#RGB, #RRGGBB or a colour name, opa
 const QString kIconsSet = QStringLiteral("icons");
 const QString kLaunchSet = QStringLiteral("launch");
 const int kMaxPaddingPercent = Round(TTargetOptions::MaxPadding * 100);
-const QString kTargetNames = QStringLiteral("ios, android, web, desktop, icons, launch or splash");
+const QString kTargetNames =
+    QStringLiteral("ios, android, web, desktop, macos, windows, icons, launch or splash");
 
 // A value as the message shows it: text quoted, anything else as compact JSON, cut short.
 QString ValueText(const QJsonValue& value) {
@@ -120,7 +122,7 @@ class TReader {
     const QString text = Text(parent, name, key);
     if (text.isEmpty()) return {};
     const QString path = Path(text);
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo(path).isFile() && !IsIconBundle(path)) {
       Fail(key, parent.value(name), QStringLiteral("no such file (%1)").arg(path));
       return {};
     }

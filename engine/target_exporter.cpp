@@ -12,6 +12,7 @@
 
 #include "engine/icon_converter.h"
 #include "engine/icon_files.h"
+#include "engine/macos_icons.h"
 #include "platform/controls/control.h"
 #include "platform/core/exception.h"
 #include "platform/core/sysutils.h"
@@ -487,6 +488,38 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       image = FOptions.SplashFill == TSplashFill::Cover ? Covered(SplashPicture(dark), n, n)
                                                         : LogoInCircle(LaunchLogo(dark), n, n);
       break;
+    case TIconLook::MacBody: {
+      // Art that fills its square goes on the body macOS draws its own icons on; art with a
+      // shape and margins of its own is kept as it is.
+      const bool layers = FLayers.Foreground != nullptr;
+      if (!layers && !OpaqueToItsEdges(Picture({kShapeProbe, TIconLook::Plain, {}}))) {
+        image = Picture({n, TIconLook::Plain, {}});
+        break;
+      }
+      image = MacBodyIcon(
+          Picture({MacBodySide(n), layers ? TIconLook::Legacy : TIconLook::Plain, {}}), n);
+      break;
+    }
+    case TIconLook::WinPlated:
+    case TIconLook::WinBare: {
+      const int h = picture.Rows();
+      image = QImage(n, h, QImage::Format_ARGB32_Premultiplied);
+      const bool plated = picture.Look == TIconLook::WinPlated;
+      image.fill(plated ? FOptions.Background : QColor(Qt::transparent));
+      QPainter painter(&image);
+      if (plated && FLayers.Background) painter.drawImage(0, 0, Covered(FLayers.Background, n, h));
+      // A whole number of pixels on either side, as the square boxes keep.
+      const int w = std::max(SafeSquare(n, ArtBox(picture.ArtWidth / 100.0)), 1);
+      const int bh = std::max(SafeSquare(h, ArtBox(picture.ArtHeight / 100.0)), 1);
+      painter.drawImage((n - w) / 2, (h - bh) / 2, Fitted(ForegroundSource(), w, bh));
+      break;
+    }
+    case TIconLook::BundleArt:
+      image = Art({n, TIconLook::Legacy, {}});
+      break;
+    case TIconLook::BundleBack:
+      image = ShownBackground(n);
+      break;
     case TIconLook::Startup: {
       if (LogoRowsOnly(picture)) {
         image = Shown(picture, LogoRows(picture));
@@ -503,7 +536,8 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
 }
 
 TTargetExporter::TPictureKey TTargetExporter::Key(const TIconPicture& picture) {
-  return {picture.Size, picture.Height, picture.Look, picture.Dark, picture.Scale, false};
+  return {picture.Size,  picture.Height, picture.Look,     picture.Dark,
+          picture.Scale, false,          picture.ArtWidth, picture.ArtHeight};
 }
 
 bool TTargetExporter::LogoRowsOnly(const TIconPicture& picture) const {
@@ -618,6 +652,8 @@ TTargetOptions TTargetExporter::PlanOptions(TExportTarget target) {
   options.ForegroundLayer = FLayers.Foreground != nullptr;
   options.IosDark = FLayers.Dark || FLayers.Foreground;
   options.IosTinted = FLayers.Tinted || FLayers.Foreground;
+  options.IosDarkLayer = FLayers.Dark != nullptr;
+  options.IosTintedLayer = FLayers.Tinted != nullptr;
   options.SplashDarkPicture = FLayers.SplashDark != nullptr;
   options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
   return options;

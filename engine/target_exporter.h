@@ -124,7 +124,7 @@ class TTargetExporter {
     FTrimmed.clear();
   }
   // A picture made once per sources and options, also when two workers ask for it at once.
-  using TPictureKey = std::tuple<int, int, TIconLook, bool, int, bool>;
+  using TPictureKey = std::tuple<int, int, TIconLook, bool, int, bool, int, int>;
   QImage MadeOnce(const TPictureKey& key, const std::function<QImage()>& make);
   // The art box of a look: `fraction` of the side, less the padding.
   double ArtBox(double fraction) const { return fraction * (1 - FOptions.Padding); }

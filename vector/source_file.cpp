@@ -6,6 +6,7 @@
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
 #include "vector/component_helper.h"
+#include "vector/icon_bundle_image.h"
 #include "vector/svg_image.h"
 
 bool IsComponentText(const QByteArray& head) {
@@ -19,6 +20,11 @@ bool IsComponentText(const QByteArray& head) {
 }
 
 std::unique_ptr<TObject> LoadSourceFile(const QString& fileName) {
+  if (IsIconBundle(fileName)) {
+    auto bundle = std::make_unique<TIconBundleImage>();
+    bundle->LoadFromFile(fileName);
+    return bundle;
+  }
   QFile file(fileName);
   if (file.open(QIODevice::ReadOnly) && IsComponentText(file.peek(64))) {
     try {

@@ -115,8 +115,9 @@ class PlatformsPageTest : public ::testing::Test {
     return files;
   }
   void CheckOnly(std::initializer_list<const char*> targets) {
-    for (const char* name : {"TargetIos", "TargetAndroid", "TargetWeb", "TargetDesktop",
-                             "TargetSplash", "TargetIcons", "TargetLaunch"})
+    for (const char* name :
+         {"TargetIos", "TargetAndroid", "TargetWeb", "TargetDesktop", "TargetMacos",
+          "TargetWindows", "TargetSplash", "TargetIcons", "TargetLaunch"})
       Child<QCheckBox>(QString::fromLatin1(name))
           ->setChecked(std::find_if(targets.begin(), targets.end(), [&](const char* t) {
                          return qstrcmp(t, name) == 0;

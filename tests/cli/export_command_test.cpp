@@ -306,6 +306,14 @@ TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessageAndTheReason) {
   const auto loading = [](const QString& file) {
     return QStringLiteral("Loading bitmap failed (%1).").arg(file);
   };
+  // A layered icon bundle naming a picture it does not hold.
+  const QString bundle = FDir.filePath(QStringLiteral("broken.icon"));
+  QDir().mkpath(bundle);
+  {
+    QFile json(bundle + QStringLiteral("/icon.json"));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"groups": [{"layers": [{"image-name": "gone.png"}]}]})");
+  }
   std::vector<TCase> cases = {
       {"missing",
        {QStringLiteral("icons"), missing, Out()},
@@ -358,6 +366,11 @@ TEST_F(ExportCommandTest, FailuresPrintTheWindowsMessageAndTheReason) {
        loading(bombSvg),
        QStringLiteral("the source is refused as an SVG document: drawing it makes more than 400 "
                       "layers")},
+      {"bundle naming a missing picture",
+       {QStringLiteral("macos"), bundle, Out()},
+       loading(bundle),
+       QStringLiteral("the source is refused as an icon bundle: group 1, layer 1 names "
+                      "Assets/gone.png, which is not in the bundle")},
       {"background picture missing",
        {QStringLiteral("android"), Picture(), Out(), QStringLiteral("--background-source"),
         missing},
@@ -417,7 +430,8 @@ TEST_F(ExportCommandTest, EverythingWritesEachSetIntoItsFolderAndPrintsEachFile)
   QStringList folders;
   for (const QString& f : relative) folders << f.section(u'/', 0, 0);
   folders.removeDuplicates();
-  EXPECT_EQ(folders, QStringList({"android", "desktop", "icons", "ios", "launch", "web"}));
+  EXPECT_EQ(folders, QStringList({"android", "desktop", "icons", "ios", "launch", "macos", "web",
+                                  "windows"}));
   EXPECT_EQ(relative.filter(QRegularExpression(QStringLiteral("^icons/"))).size(),
             IconSizes().size());
   EXPECT_EQ(relative.filter(QRegularExpression(QStringLiteral("^launch/"))).size(),

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+#include <span>
+#include <vector>
+
+#include "engine/export_targets.h"
+
+// The tile and logo pictures of a Windows package (MSIX), as data: each asset at every scale,
+// the app icon at every target size with and without its plate, and the manifest's part that
+// names them.
+
+// One asset at 100 %, and the box its art is fitted into, in percent of each side: the tiles
+// keep the icon within 66 % of their width and (but the small tile) 50 % of their height, clear
+// of the name below it; list views within 75 %.
+struct TWindowsAsset {
+  const char* Name;  // as the manifest's attribute is named
+  int Width;
+  int Height;
+  int ArtWidth;
+  int ArtHeight;
+};
+std::span<const TWindowsAsset> WindowsAssets();
+// The scales every asset is written at, in percent, and its side there: rounded half up.
+std::span<const int> WindowsScales();
+int WindowsScaled(int side, int scale);
+// The app icon's target sizes, which the taskbar, Alt+Tab and Explorer take unscaled.
+std::span<const int> WindowsTargetSizes();
+
+// windows/: Assets/NAME.scale-S.png for every asset and scale; the app icon's
+// Assets/Square44x44Logo.targetsize-N.png, plated, and its _altform-unplated and
+// _altform-lightunplated variants, transparent around the art; and
+// Package.appxmanifest-fragment.xml naming them, to paste into the app's manifest.
+std::vector<TPlannedFile> PlanWindows(const TTargetOptions& options);
+
+// The fragment: the <Properties> logo, and <uap:VisualElements> with its DefaultTile and
+// SplashScreen, each asset by its unqualified name in Assets\, on the background colour.
+QByteArray VisualElementsXml(const QColor& background);
