@@ -59,9 +59,8 @@ void WriteSheet(std::optional<TPreviewSheet>& sheet, const QString& fileName) {
 void ShowOnSheet(std::optional<TPreviewSheet>& sheet, TWriteEvents& events) {
   if (!sheet) return;
   events.OnSetBegins = [&sheet](const TPlannedSet& set) {
-    sheet->AddSection(set.Name, set.Name == TargetName(TExportTarget::Splash)
-                                    ? TPreviewSheet::ReducedSide
-                                    : 0);
+    sheet->AddSection(
+        set.Name, set.Name == TargetName(TExportTarget::Splash) ? TPreviewSheet::ReducedSide : 0);
   };
   events.OnPicture = [&sheet](const QString& label, const QImage& picture) {
     sheet->Add(label, picture);

@@ -70,7 +70,7 @@ struct TXcodePart {
   // is there, and the image set its UIImageName names (empty when it names none).
   bool HasLaunchScreenKey = false;
   QString LaunchScreenImage;
-  QString Problem;               // as TAndroidPart::Problem, for the project or its plist
+  QString Problem;  // as TAndroidPart::Problem, for the project or its plist
 };
 
 // A web app: its manifest and its page, either of which may be missing (not both).
