@@ -526,7 +526,7 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
                    "key (icon takes source, foreground, background, monochrome, dark, tinted, "
                    "padding, trim)",
                    "vantelo-export: vantelo.json:7: targets = \"iphone\": unknown target "
-                   "(ios, android, web, desktop, icons, launch or splash)"}))
+                   "(ios, android, web, desktop, macos, windows, icons, launch or splash)"}))
       << three.Err.toStdString();
   EXPECT_EQ(three.Out, QString());
   EXPECT_FALSE(QFileInfo::exists(Out()));

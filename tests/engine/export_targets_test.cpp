@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -181,10 +182,14 @@ TEST_F(ExportTargetsTest, IosWritesOneFormOfAppIconSet) {
       EXPECT_EQ(picture.hasAlphaChannel(), !appearance.isEmpty());
       named.insert(QStringLiteral("AppIcon.appiconset/") + file);
     }
-    QStringList pictures = FilesUnder(FDir.path()).filter(QStringLiteral(".png"));
+    // The set's folder alone: a layered project also gets AppIcon.icon beside it.
+    const QStringList inSet =
+        FilesUnder(FDir.path())
+            .filter(QRegularExpression(QStringLiteral("^AppIcon\\.appiconset/")));
+    const QStringList pictures = inSet.filter(QStringLiteral(".png"));
     EXPECT_EQ(pictures.size(), c.Files);
     for (const QString& p : pictures) EXPECT_TRUE(named.count(p)) << p.toStdString();
-    EXPECT_EQ(FilesUnder(FDir.path()).size(), c.Files + 1);  // and Contents.json
+    EXPECT_EQ(inSet.size(), c.Files + 1);  // and Contents.json
     // The transparent band of the fitted source is the background colour.
     EXPECT_EQ(QImage(set + QStringLiteral("AppIcon-1024.png")).pixel(512, 20), qRgb(10, 20, 30));
     FPrinted.clear();

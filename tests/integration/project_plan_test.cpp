@@ -25,6 +25,9 @@ std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30)
   TTargetOptions options;
   options.Background = background;
   options.IosDark = options.IosTinted = true;
+  // A project's icon set keeps the form it has, so an old list of sizes is filled from every
+  // size the All Sizes form makes.
+  options.IosAllSizes = true;
   options.SplashBackground = QColor(0xf0, 0xe0, 0xd0);
   options.SplashDarkBackground = QColor(0x01, 0x02, 0x03);
   options.SplashDarkPicture = true;
