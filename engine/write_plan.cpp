@@ -24,7 +24,7 @@ TApplyResult ApplyPlan(const TWritePlan& plan, const TWriteEvents& events) {
     if (events.CancelAsked && events.CancelAsked()) return TApplyResult::Cancelled;
     if (events.OnSetBegins) events.OnSetBegins(set);
     const std::shared_ptr<void> held = set.Begin ? set.Begin() : nullptr;
-    TOrderedWriter::Run([&](TOrderedWriter& writer) {
+    TOrderedWriter::Run(plan.Staging, [&](TOrderedWriter& writer) {
       for (const TPlannedWrite& file : set.Files) {
         // Between two files: those before are whole on disk or on their way, and are said.
         if (events.CancelAsked && events.CancelAsked()) {
