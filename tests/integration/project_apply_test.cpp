@@ -21,20 +21,6 @@ QString Project(const char* name) {
   return QStringLiteral(VANTELO_APP_PROJECTS "/") + QString::fromLatin1(name);
 }
 
-void CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-    if (it.fileInfo().isDir())
-      QDir().mkpath(target);
-    else
-      ASSERT_TRUE(QFile::copy(path, target)) << target.toStdString();
-  }
-}
-
 QByteArray Read(const QString& fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -109,7 +95,7 @@ TEST(ProjectApply, WritesThePlanAndRestoresTheProject) {
                            "xcode-native", "web-app", "flutter", "tauri"}) {
     SCOPED_TRACE(name);
     QTemporaryDir dir;
-    CopyTree(Project(name), dir.path());
+    ASSERT_TRUE(CopyTree(Project(name), dir.path()));
     const TTree original = Contents(dir.path());
     const TProjectApply apply = PlanApply(dir.path());
     EXPECT_TRUE(apply.Warnings.isEmpty());
@@ -146,7 +132,7 @@ TEST(ProjectApply, WritesThePlanAndRestoresTheProject) {
 // the project had before Vantelo replaced it, and the user's own, stay.
 TEST(ProjectApply, KeepsWhatTheUserChangedAndRemovesOnlyItsOwn) {
   QTemporaryDir dir;
-  CopyTree(Project("react-native"), dir.path());
+  ASSERT_TRUE(CopyTree(Project("react-native"), dir.path()));
   const QString res = QStringLiteral("android/app/src/main/res/");
   const QString picture = res + QStringLiteral("mipmap-hdpi/ic_launcher.png");
   const QString values = res + QStringLiteral("values/ic_launcher_background.xml");
@@ -235,15 +221,15 @@ TEST(ProjectApply, AKilledApplyLeavesOldOrNewFilesAndRestores) {
   const QString colour = QStringLiteral("#102030");
   QStringList starts = {work.filePath(QStringLiteral("template")),
                         work.filePath(QStringLiteral("earlier"))};
-  CopyTree(Project("capacitor"), starts[0]);
-  CopyTree(starts[0], starts[1]);
+  ASSERT_TRUE(CopyTree(Project("capacitor"), starts[0]));
+  ASSERT_TRUE(CopyTree(starts[0], starts[1]));
   RunApply(starts[1], QStringLiteral("#405060"));
   std::vector<TTree> olds, news;
   qint64 span = 0;
   for (const QString& start : starts) {
     olds.push_back(Contents(start));
     const QString done = start + QStringLiteral("-done");
-    CopyTree(start, done);
+    ASSERT_TRUE(CopyTree(start, done));
     span = std::max(span, RunApply(done, colour));
     news.push_back(Contents(done));
   }
@@ -251,7 +237,7 @@ TEST(ProjectApply, AKilledApplyLeavesOldOrNewFilesAndRestores) {
     const TTree& old = olds[size_t(round % 2)];
     const TTree& now = news[size_t(round % 2)];
     const QString out = work.filePath(QStringLiteral("round%1").arg(round));
-    CopyTree(starts[round % 2], out);
+    ASSERT_TRUE(CopyTree(starts[round % 2], out));
     const int delay = int(QRandomGenerator::global()->bounded(span + 1));
     SCOPED_TRACE(QStringLiteral("round %1, killed after %2 of %3 ms")
                      .arg(round)
