@@ -467,8 +467,8 @@ void RestoreProject(const QString& appDir) {
   const std::optional<TRecord> record = TRecord::Read(root);
   if (!record)
     throw EProjectStateError(
-        QStringLiteral("Nothing to restore in %1: Vantelo has not changed it since it was last "
-                       "restored")
+        QStringLiteral("Nothing to restore in %1: there is no backup of an export into it that "
+                       "changed something")
             .arg(appDir));
   // The state before the apply goes first: should the restore be stopped, the record is then
   // of a stopped apply, whose originals the next apply keeps.

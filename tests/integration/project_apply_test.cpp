@@ -120,8 +120,8 @@ TEST(ProjectApply, WritesThePlanAndRestoresTheProject) {
       RestoreProject(dir.path());
       ADD_FAILURE() << "restored twice";
     } catch (const EProjectStateError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Nothing to restore in %1: Vantelo has not changed it "
-                                            "since it was last restored")
+      EXPECT_EQ(e.Message(), QStringLiteral("Nothing to restore in %1: there is no backup of an "
+                                            "export into it that changed something")
                                  .arg(dir.path()));
     }
   }
@@ -192,6 +192,33 @@ TEST(ProjectApply, KeepsWhatTheUserChangedAndRemovesOnlyItsOwn) {
 
   Write(path(QStringLiteral(".vantelo/state.json")), "{ not json");
   EXPECT_THROW(PlanApply(dir.path()), EProjectStateError);
+}
+
+// Cancelled between two files: the files before are written and said, the state is not, and
+// the restore puts the project back; the next apply completes it.
+TEST(ProjectApply, ACancelledApplyIsPutBack) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(CopyTree(Project("android-native"), dir.path()));
+  const TTree original = Contents(dir.path());
+  QStringList written;
+  TWriteEvents events;
+  events.OnFileWritten = [&](const QString& fileName) { written << fileName; };
+  events.CancelAsked = [&] { return written.size() >= 3; };
+  const TProjectApply apply = PlanApply(dir.path());
+  EXPECT_TRUE(ApplyProject(apply, events).Cancelled);
+  EXPECT_LT(written.size(),
+            std::count_if(apply.Plan.Steps.begin(), apply.Plan.Steps.end(),
+                          [](const TPlanStep& step) { return step.Action != TPlanAction::Keep; }));
+  EXPECT_NE(Contents(dir.path()), original);
+  RestoreProject(dir.path());
+  EXPECT_EQ(Differences(Contents(dir.path()), original), QStringList());
+
+  ApplyProject(PlanApply(dir.path()), events);
+  ApplyProject(PlanApply(dir.path()), {});
+  EXPECT_EQ(Differences(Contents(dir.path()), Planned(original, apply.Plan)), QStringList());
+  EXPECT_FALSE(PlanApply(dir.path()).Plan.Changes());
+  RestoreProject(dir.path());
+  EXPECT_EQ(Differences(Contents(dir.path()), original), QStringList());
 }
 
 // Runs the apply in a process of its own, killed `killAfter` ms after it begins to apply
