@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -115,6 +116,16 @@ struct TTargetOptions {
   static constexpr double MaxPadding = 0.3;
   // The sources' transparent margins cut before they are fitted, so their ink fills the box.
   bool Trim = false;
+
+  // A layer given as an SVG document, which the layered icon bundle keeps as the user's file:
+  // the file, and where the bundle places the document (scaled about the canvas's centre, then
+  // moved, in points) so that it lands where its 1024 px picture would. No file: a picture.
+  struct TBundleSvg {
+    QString File;
+    double Scale = 1;
+    QPointF Move;
+  };
+  TBundleSvg SvgForeground, SvgBackground, SvgDark, SvgTinted;
 };
 
 // The files of a target, in the order they are written: pictures first, then the metadata

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -13,10 +16,27 @@ const QString kBundleJson = QStringLiteral("icon.json");
 const QString kBundleEnding = QStringLiteral(".icon");
 constexpr int kCanvas = 1024;  // the bundle's canvas, in points; a picture of this side fills it
 
-QJsonObject Layer(const QString& name, const QString& image) {
-  return {{QStringLiteral("glass"), false},
-          {QStringLiteral("image-name"), image},
-          {QStringLiteral("name"), name}};
+// A number as the bundle keeps it: a scale to five decimals, points to a hundredth.
+double Rounded(double value, double unit) {
+  return std::round(value / unit) * unit;
+}
+
+QJsonObject Position(const TBundlePicture& picture) {
+  return {{QStringLiteral("scale"), Rounded(picture.Scale, 1e-5)},
+          {QStringLiteral("translation-in-points"),
+           QJsonArray{Rounded(picture.Move.x(), 0.01), Rounded(picture.Move.y(), 0.01)}}};
+}
+
+bool FillsCanvas(const TBundlePicture& picture) {
+  return Position(picture) == Position({});
+}
+
+QJsonObject Layer(const QString& name, const TBundlePicture& image) {
+  QJsonObject layer{{QStringLiteral("glass"), false},
+                    {QStringLiteral("image-name"), image.Name},
+                    {QStringLiteral("name"), name}};
+  if (!FillsCanvas(image)) layer.insert(QStringLiteral("position"), Position(image));
+  return layer;
 }
 
 // A group's shadow and translucency, as the icon editor sets them on a new group (the art's),
@@ -32,7 +52,7 @@ QJsonObject Group(const QJsonObject& layer, bool effects) {
                                                    {QStringLiteral("value"), effects ? 0.5 : 0}}}};
 }
 
-QJsonObject Specialization(const QString& appearance, const QString& value) {
+QJsonObject Specialization(const QString& appearance, const QJsonValue& value) {
   QJsonObject entry{{QStringLiteral("value"), value}};
   if (!appearance.isEmpty()) entry.insert(QStringLiteral("appearance"), appearance);
   return entry;
@@ -66,20 +86,31 @@ QString BundleColor(const QColor& color) {
 
 QByteArray IconBundleJson(const TIconBundleLayers& layers) {
   QJsonArray groups;  // front first, as the editor lists them
-  if (!layers.Foreground.isEmpty()) {
+  if (!layers.Foreground.Name.isEmpty()) {
     QJsonObject art = Layer(QStringLiteral("foreground"), layers.Foreground);
-    if (!layers.Dark.isEmpty() || !layers.Tinted.isEmpty()) {
-      // The default picture and each appearance's own; the name alone is then left out.
-      QJsonArray names{Specialization({}, layers.Foreground)};
-      if (!layers.Dark.isEmpty()) names.append(Specialization(QStringLiteral("dark"), layers.Dark));
-      if (!layers.Tinted.isEmpty())
-        names.append(Specialization(QStringLiteral("tinted"), layers.Tinted));
+    // The default picture and each appearance's own; the plain key is then left out.
+    const std::pair<QString, const TBundlePicture*> looks[] = {
+        {QStringLiteral("dark"), &layers.Dark}, {QStringLiteral("tinted"), &layers.Tinted}};
+    QJsonArray names{Specialization({}, layers.Foreground.Name)};
+    QJsonArray positions{Specialization({}, Position(layers.Foreground))};
+    bool moved = false;
+    for (const auto& [appearance, picture] : looks) {
+      if (picture->Name.isEmpty()) continue;
+      names.append(Specialization(appearance, picture->Name));
+      positions.append(Specialization(appearance, Position(*picture)));
+      moved = moved || Position(*picture) != Position(layers.Foreground);
+    }
+    if (names.size() > 1) {
       art.remove(QStringLiteral("image-name"));
       art.insert(QStringLiteral("image-name-specializations"), names);
     }
+    if (moved) {
+      art.remove(QStringLiteral("position"));
+      art.insert(QStringLiteral("position-specializations"), positions);
+    }
     groups.append(Group(art, true));
   }
-  if (!layers.Background.isEmpty())
+  if (!layers.Background.Name.isEmpty())
     groups.append(Group(Layer(QStringLiteral("background"), layers.Background), false));
   const QJsonObject root{
       {QStringLiteral("fill"), QJsonObject{{QStringLiteral("solid"), BundleColor(layers.Fill)}}},
@@ -91,24 +122,44 @@ QByteArray IconBundleJson(const TIconBundleLayers& layers) {
 
 void PlanIconBundle(const TTargetOptions& options, std::vector<TPlannedFile>& files) {
   if (!options.ForegroundLayer) return;
-  TIconBundleLayers layers{options.Background, {}, QStringLiteral("foreground.png")};
-  const auto picture = [&](const QString& name, TIconLook look) {
+  TIconBundleLayers layers{options.Background};
+  QStringList copied;  // the SVG documents' files, by the index of their names in Assets/
+  QStringList names;
+  // An SVG document keeps the user's file name, as the icon editor keeps what it is given
+  // (another name where two different files share one); any other layer is drawn to PNG.
+  const auto picture = [&](TBundlePicture& into, const QString& role, TIconLook look,
+                           const TTargetOptions::TBundleSvg& svg) {
+    if (svg.File.isEmpty()) {
+      into.Name = role + QStringLiteral(".png");
+      files.push_back(
+          {kBundle + QStringLiteral("Assets/") + into.Name, TFileKind::Png, {{kCanvas, look, {}}}});
+      return;
+    }
+    into.Scale = svg.Scale;
+    into.Move = svg.Move;
+    if (const qsizetype at = copied.indexOf(svg.File); at >= 0) {
+      into.Name = names[at];
+      return;
+    }
+    into.Name = QFileInfo(svg.File).fileName();
+    for (int n = 1; into.Name.startsWith(u'.') || names.contains(into.Name, Qt::CaseInsensitive);
+         ++n)
+      into.Name = role + (n > 1 ? QString::number(n) : QString()) + QStringLiteral(".svg");
+    copied << svg.File;
+    names << into.Name;
     files.push_back(
-        {kBundle + QStringLiteral("Assets/") + name, TFileKind::Png, {{kCanvas, look, {}}}});
+        {kBundle + QStringLiteral("Assets/") + into.Name, TFileKind::Copy, {}, {}, svg.File});
   };
-  picture(layers.Foreground, TIconLook::BundleArt);
-  if (options.BackgroundPicture) {
-    layers.Background = QStringLiteral("background.png");
-    picture(layers.Background, TIconLook::BundleBack);
-  }
-  if (options.IosDarkLayer) {
-    layers.Dark = QStringLiteral("foreground-dark.png");
-    picture(layers.Dark, TIconLook::Dark);
-  }
-  if (options.IosTintedLayer) {
-    layers.Tinted = QStringLiteral("foreground-tinted.png");
-    picture(layers.Tinted, TIconLook::Tinted);
-  }
+  picture(layers.Foreground, QStringLiteral("foreground"), TIconLook::BundleArt,
+          options.SvgForeground);
+  if (options.BackgroundPicture)
+    picture(layers.Background, QStringLiteral("background"), TIconLook::BundleBack,
+            options.SvgBackground);
+  if (options.IosDarkLayer)
+    picture(layers.Dark, QStringLiteral("foreground-dark"), TIconLook::Dark, options.SvgDark);
+  if (options.IosTintedLayer)
+    picture(layers.Tinted, QStringLiteral("foreground-tinted"), TIconLook::Tinted,
+            options.SvgTinted);
   files.push_back(
       {kBundle + QStringLiteral("icon.json"), TFileKind::Text, {}, IconBundleJson(layers)});
 }

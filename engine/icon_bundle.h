@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <vector>
 
@@ -11,23 +12,35 @@
 // Assets/), written from an icon project's layers. The system draws the glass, light and
 // shadow itself; the bundle says what lies under them: the fill, and groups of layers.
 
-// What the bundle holds: the fill colour, and the pictures in Assets/ by name, the empty ones
-// left out.
+// A picture of Assets/ by name (empty: none), and where the bundle places it: scaled about the
+// canvas's centre, then moved, in points. A 1024 px picture fills the canvas at scale 1.
+struct TBundlePicture {
+  QString Name;
+  double Scale = 1;
+  QPointF Move;
+
+  friend bool operator==(const TBundlePicture&, const TBundlePicture&) = default;
+};
+
+// What the bundle holds: the fill colour, and its pictures.
 struct TIconBundleLayers {
   QColor Fill;
-  QString Background;  // a picture under the art, covering the canvas
-  QString Foreground;  // the art
-  QString Dark;        // the art's dark appearance
-  QString Tinted;      // the art's tinted appearance
+  TBundlePicture Background;  // a picture under the art, covering the canvas
+  TBundlePicture Foreground;  // the art
+  TBundlePicture Dark;        // the art's dark appearance
+  TBundlePicture Tinted;      // the art's tinted appearance
 };
 
 // icon.json: the fill as a solid colour; the art as the one layer of the front group, its dark
-// and tinted pictures as its image name's specializations; the background picture alone in a
-// group behind it. Only keys and values that bundles saved by the icon editor hold.
+// and tinted pictures as its image name's specializations, and its position where a picture
+// does not fill the canvas (specialized where the appearances' pictures differ in it); the
+// background picture alone in a group behind it. Only keys and values that bundles saved by
+// the icon editor hold.
 QByteArray IconBundleJson(const TIconBundleLayers& layers);
 
-// ios/AppIcon.icon/: the pictures at 1024 px (the canvas's side) and icon.json naming them,
-// when the project has a foreground layer; nothing otherwise.
+// ios/AppIcon.icon/: the pictures, and icon.json naming them, when the project has a
+// foreground layer; nothing otherwise. A layer given as an SVG document is copied as it is,
+// under its own file name; any other is drawn at 1024 px (the canvas's side).
 void PlanIconBundle(const TTargetOptions& options, std::vector<TPlannedFile>& files);
 
 // Whether a path is a layered icon bundle: a folder named NAME.icon or holding icon.json, or

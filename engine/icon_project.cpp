@@ -459,8 +459,15 @@ TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   TTargetOptions options;
   options.Background = p.Background;
   options.Name = DesktopIconName(p.Source);
-  if (QFileInfo(p.Source).suffix().compare(u"svg", Qt::CaseInsensitive) == 0)
-    options.ScalableSource = p.Source;
+  const auto svg = [](const QString& file) {
+    return QFileInfo(file).suffix().compare(u"svg", Qt::CaseInsensitive) == 0 ? file : QString();
+  };
+  options.ScalableSource = svg(p.Source);
+  // The layers the layered icon bundle keeps as the user's documents.
+  options.SvgForeground.File = svg(p.Foreground);
+  options.SvgBackground.File = svg(p.BackgroundPicture);
+  options.SvgDark.File = svg(p.Dark);
+  options.SvgTinted.File = svg(p.Tinted);
   options.SplashFill = p.SplashFill;
   options.SplashBackground = p.SplashBackground;
   options.SplashDarkBackground = p.SplashDarkBackground;

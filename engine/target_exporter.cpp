@@ -38,6 +38,8 @@ constexpr double kTileRadius = 0.225;
 constexpr int kLaunchLogoPoints = 192;
 // The side at which a source is looked at to tell whether it fills its square.
 constexpr int kShapeProbe = 192;
+// The layered icon bundle's canvas, in points, and the side of its pictures.
+constexpr int kBundleCanvas = 1024;
 // The side at which a control is drawn to find where its ink lies.
 constexpr int kTrimProbe = 512;
 
@@ -656,7 +658,45 @@ TTargetOptions TTargetExporter::PlanOptions(TExportTarget target) {
   options.IosTintedLayer = FLayers.Tinted != nullptr;
   options.SplashDarkPicture = FLayers.SplashDark != nullptr;
   options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
+  if (target == TExportTarget::Ios && options.ForegroundLayer) {
+    PlaceBundleSvg(options.SvgForeground, FLayers.Foreground, TIconLook::BundleArt);
+    PlaceBundleSvg(options.SvgBackground, FLayers.Background, TIconLook::BundleBack);
+    PlaceBundleSvg(options.SvgDark, FLayers.Dark, TIconLook::Dark);
+    PlaceBundleSvg(options.SvgTinted, FLayers.Tinted, TIconLook::Tinted);
+  }
   return options;
+}
+
+void TTargetExporter::PlaceBundleSvg(TTargetOptions::TBundleSvg& svg, TObject* layer,
+                                     TIconLook look) {
+  if (svg.File.isEmpty()) return;
+  // Only an SVG document has a size of its own in points; a drawing, or a document reduced to
+  // the canvas limit, is drawn to a picture instead.
+  auto* control = dynamic_cast<TControl*>(layer);
+  const auto natural = control ? FNaturalSizes.find(control) : FNaturalSizes.end();
+  if (!control || control->ClassName() != u"TSvgImage" || natural == FNaturalSizes.end() ||
+      natural->second.isEmpty() ||
+      std::max(natural->second.width(), natural->second.height()) >= TBitmap::MaxCanvasSide) {
+    svg.File.clear();
+    return;
+  }
+  // The bundle draws the document at its size, centred on the canvas; scaled and moved, it
+  // lands where the look's picture has it.
+  const QSizeF size = natural->second;
+  const double side = std::max(size.width(), size.height());
+  if (look == TIconLook::BundleBack) {  // cut to cover the layer the launcher shows the middle of
+    svg.Scale = Round(kBundleCanvas * kLegacyLayer) / std::min(size.width(), size.height());
+    svg.Move = {};
+    return;
+  }
+  const int box = look == TIconLook::BundleArt ? SafeSquare(kBundleCanvas, ArtBox(kLegacySafe))
+                  : FOptions.Padding > 0       ? SafeSquare(kBundleCanvas, ArtBox(1.0))
+                                               : kBundleCanvas;
+  // Fitted as Fitted fits it: the square the document is centred in, or its ink when trimmed.
+  QRectF ink(0, 0, 1, 1);
+  if (FOptions.Trim && !Trimmed(layer).Ink.isEmpty()) ink = Trimmed(layer).Ink;
+  svg.Scale = box / (std::max(ink.width(), ink.height()) * side);
+  svg.Move = -svg.Scale * side * (ink.center() - QPointF(0.5, 0.5));
 }
 
 int TTargetExporter::FileCount(TExportTarget target) {

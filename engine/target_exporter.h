@@ -141,6 +141,9 @@ class TTargetExporter {
 
   // The options a target is planned with: the given ones, with what the layers decide.
   TTargetOptions PlanOptions(TExportTarget target);
+  // Where the layered icon bundle places an SVG layer kept as it is, for the look its picture
+  // would have; the file is let go (the layer drawn to a picture) when it cannot be placed.
+  void PlaceBundleSvg(TTargetOptions::TBundleSvg& svg, TObject* layer, TIconLook look);
   QImage Make(const TIconPicture& picture);
   // The picture a look is made from, which files of its own may show too.
   std::optional<TIconPicture> Base(const TIconPicture& picture) const;
