@@ -112,17 +112,26 @@ QByteArray IconBundleJson(const TIconBundleLayers& layers) {
   }
   if (!layers.Background.Name.isEmpty())
     groups.append(Group(Layer(QStringLiteral("background"), layers.Background), false));
-  const QJsonObject root{
-      {QStringLiteral("fill"), QJsonObject{{QStringLiteral("solid"), BundleColor(layers.Fill)}}},
-      {QStringLiteral("groups"), groups},
-      {QStringLiteral("supported-platforms"),
-       QJsonObject{{QStringLiteral("squares"), QStringLiteral("shared")}}}};
+  const auto solid = [](const QColor& colour) {
+    return QJsonObject{{QStringLiteral("solid"), BundleColor(colour)}};
+  };
+  QJsonObject root{{QStringLiteral("groups"), groups},
+                   {QStringLiteral("supported-platforms"),
+                    QJsonObject{{QStringLiteral("squares"), QStringLiteral("shared")}}}};
+  // A dark colour of its own: the default fill and the dark one as its specializations, the
+  // plain key left out, as the editor saves them.
+  if (layers.DarkFill)
+    root.insert(QStringLiteral("fill-specializations"),
+                QJsonArray{Specialization({}, solid(layers.Fill)),
+                           Specialization(QStringLiteral("dark"), solid(*layers.DarkFill))});
+  else
+    root.insert(QStringLiteral("fill"), solid(layers.Fill));
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 void PlanIconBundle(const TTargetOptions& options, std::vector<TPlannedFile>& files) {
   if (!options.ForegroundLayer) return;
-  TIconBundleLayers layers{options.Background};
+  TIconBundleLayers layers{options.Background, options.DarkBackground};
   QStringList copied;  // the SVG documents' files, by the index of their names in Assets/
   QStringList names;
   // An SVG document keeps the user's file name, as the icon editor keeps what it is given
@@ -156,7 +165,7 @@ void PlanIconBundle(const TTargetOptions& options, std::vector<TPlannedFile>& fi
     picture(layers.Background, QStringLiteral("background"), TIconLook::BundleBack,
             options.SvgBackground);
   if (options.IosDarkLayer)
-    picture(layers.Dark, QStringLiteral("foreground-dark"), TIconLook::Dark, options.SvgDark);
+    picture(layers.Dark, QStringLiteral("foreground-dark"), TIconLook::BundleDark, options.SvgDark);
   if (options.IosTintedLayer)
     picture(layers.Tinted, QStringLiteral("foreground-tinted"), TIconLook::Tinted,
             options.SvgTinted);

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "engine/export_targets.h"
@@ -25,17 +26,18 @@ struct TBundlePicture {
 // What the bundle holds: the fill colour, and its pictures.
 struct TIconBundleLayers {
   QColor Fill;
-  TBundlePicture Background;  // a picture under the art, covering the canvas
-  TBundlePicture Foreground;  // the art
-  TBundlePicture Dark;        // the art's dark appearance
-  TBundlePicture Tinted;      // the art's tinted appearance
+  std::optional<QColor> DarkFill;  // the fill of the dark appearance, when it has its own
+  TBundlePicture Background;       // a picture under the art, covering the canvas
+  TBundlePicture Foreground;       // the art
+  TBundlePicture Dark;             // the art's dark appearance
+  TBundlePicture Tinted;           // the art's tinted appearance
 };
 
-// icon.json: the fill as a solid colour; the art as the one layer of the front group, its dark
-// and tinted pictures as its image name's specializations, and its position where a picture
-// does not fill the canvas (specialized where the appearances' pictures differ in it); the
-// background picture alone in a group behind it. Only keys and values that bundles saved by
-// the icon editor hold.
+// icon.json: the fill as a solid colour (with its dark one as its specialization); the art as the
+// one layer of the front group, its dark and tinted pictures as its image name's specializations,
+// and its position where a picture does not fill the canvas (specialized where the appearances'
+// pictures differ in it); the background picture alone in a group behind it. Only keys and values
+// that bundles saved by the icon editor hold.
 QByteArray IconBundleJson(const TIconBundleLayers& layers);
 
 // ios/AppIcon.icon/: the pictures, and icon.json naming them, when the project has a

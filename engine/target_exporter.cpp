@@ -377,6 +377,12 @@ QImage TTargetExporter::Art(const TIconPicture& picture) {
       return Picture({n, TIconLook::Plain, {}});
     case TIconLook::Background:
       return Blank(n);
+    case TIconLook::Dark:
+      // The glyph where the light icon has its art, so that the icon keeps its size when the
+      // phone turns dark.
+      return MadeOnce(key, [&] {
+        return FLayers.Dark ? FittedArt(FLayers.Dark, n) : Art({n, TIconLook::Opaque, {}});
+      });
     case TIconLook::Legacy:
       return MadeOnce(key, [&] { return LegacyArt(n); });
     case TIconLook::Tile: {
@@ -463,9 +469,15 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       image = Overlay(BackgroundLayer(n), ForegroundSource(), kMaskableSafe);
       break;
     case TIconLook::Dark:
-      // The glyph where the light icon has its art, on nothing, so that the icon keeps its size
-      // when the phone turns dark: drawn once for the dark and the tinted icon.
-      image = FLayers.Dark ? FittedArt(FLayers.Dark, n) : Art({n, TIconLook::Opaque, {}});
+      image = Art(picture);
+      if (FOptions.DarkBackground) {
+        QImage art = image;
+        image = Blank(n, *FOptions.DarkBackground);
+        QPainter(&image).drawImage(0, 0, art);
+      }
+      break;
+    case TIconLook::BundleDark:
+      image = Art({n, TIconLook::Dark, {}});
       break;
     case TIconLook::Tinted:
       image = Grey(FLayers.Tinted ? FittedArt(FLayers.Tinted, n) : Art({n, TIconLook::Opaque, {}}));
@@ -661,7 +673,7 @@ TTargetOptions TTargetExporter::PlanOptions(TExportTarget target) {
   if (target == TExportTarget::Ios && options.ForegroundLayer) {
     PlaceBundleSvg(options.SvgForeground, FLayers.Foreground, TIconLook::BundleArt);
     PlaceBundleSvg(options.SvgBackground, FLayers.Background, TIconLook::BundleBack);
-    PlaceBundleSvg(options.SvgDark, FLayers.Dark, TIconLook::Dark);
+    PlaceBundleSvg(options.SvgDark, FLayers.Dark, TIconLook::BundleDark);
     PlaceBundleSvg(options.SvgTinted, FLayers.Tinted, TIconLook::Tinted);
   }
   return options;

@@ -211,7 +211,8 @@ void CheckKeys(const QJsonValue& value, const QString& path) {
                                            "position",
                                            "scale",
                                            "translation-in-points",
-                                           "position-specializations"};
+                                           "position-specializations",
+                                           "fill-specializations"};
   if (value.isObject()) {
     const QJsonObject object = value.toObject();
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -268,7 +269,11 @@ TEST(IconBundle, TheWrittenBundleReadsBackAsItsLayers) {
     if (c.Dark) layers.Dark = &dark;
     if (c.Tinted) layers.Tinted = &tinted;
     exporter.SetLayers(layers);
-    exporter.SetOptions({.Background = QColor(20, 110, 90)});
+    // With dark art, a dark background colour too.
+    const QColor night(10, 20, 40);
+    TTargetOptions options{.Background = QColor(20, 110, 90)};
+    if (c.Dark) options.DarkBackground = night;
+    exporter.SetOptions(options);
     exporter.SetOutputDir(dir.path());
     exporter.Export(TExportTarget::Ios);
     const QString bundle = dir.filePath(QStringLiteral("AppIcon.icon"));
@@ -277,8 +282,20 @@ TEST(IconBundle, TheWrittenBundleReadsBackAsItsLayers) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
     CheckKeys(root, QStringLiteral("icon"));
-    EXPECT_EQ(root[u"fill"].toObject()[u"solid"].toString(),
-              QStringLiteral("srgb:0.07843,0.43137,0.35294,1.00000"));
+    const QString light = QStringLiteral("srgb:0.07843,0.43137,0.35294,1.00000");
+    if (c.Dark) {
+      // The default fill and the dark one, in place of the plain key.
+      const QJsonArray fills = root[u"fill-specializations"].toArray();
+      ASSERT_EQ(fills.size(), 2);
+      EXPECT_FALSE(fills[0].toObject().contains(u"appearance"));
+      EXPECT_EQ(fills[0].toObject()[u"value"].toObject()[u"solid"].toString(), light);
+      EXPECT_EQ(fills[1].toObject()[u"appearance"].toString(), QStringLiteral("dark"));
+      EXPECT_EQ(fills[1].toObject()[u"value"].toObject()[u"solid"].toString(),
+                QStringLiteral("srgb:0.03922,0.07843,0.15686,1.00000"));
+      EXPECT_FALSE(root.contains(u"fill"));
+    } else {
+      EXPECT_EQ(root[u"fill"].toObject()[u"solid"].toString(), light);
+    }
     const QJsonArray groups = root[u"groups"].toArray();
     ASSERT_EQ(groups.size(), c.Background ? 2 : 1);
     const QJsonObject front = groups[0].toObject()[u"layers"].toArray()[0].toObject();
@@ -302,7 +319,15 @@ TEST(IconBundle, TheWrittenBundleReadsBackAsItsLayers) {
     if (c.Dark) {
       TIconBundleImage darkRead;
       darkRead.LoadFromFile(bundle, TIconBundleImage::TAppearance::Dark);
-      EXPECT_NE(Drawn(darkRead, 64), Drawn(read, 64));  // the dark art, mirrored
+      const QImage darkFlat = Drawn(darkRead, 64);
+      EXPECT_NE(darkFlat, Drawn(read, 64));  // the dark art, mirrored
+      EXPECT_TRUE(Near(darkFlat.pixel(1, 1), night.rgb(), 1));
+      // The iOS set's dark icon lies on the dark colour; the bundle's dark art on nothing.
+      TBitmap icon, asset;
+      icon.LoadFromFile(dir.filePath(QStringLiteral("AppIcon.appiconset/AppIcon-1024-dark.png")));
+      asset.LoadFromFile(bundle + QStringLiteral("/Assets/foreground-dark.png"));
+      EXPECT_TRUE(Near(icon.Image().pixel(1, 1), night.rgb(), 1));
+      EXPECT_EQ(qAlpha(asset.Image().pixel(1, 1)), 0);
     }
   }
 }
@@ -449,7 +474,8 @@ fill="#40a070"/></svg>)");
       QImage direct(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
       direct.fill(options.Background);
       QPainter painter(&direct);
-      if (c.Background) painter.drawImage(0, 0, exporter.Picture({kSide, TIconLook::BundleBack, {}}));
+      if (c.Background)
+        painter.drawImage(0, 0, exporter.Picture({kSide, TIconLook::BundleBack, {}}));
       painter.drawImage(0, 0, exporter.Picture({kSide, TIconLook::Dark, {}}));
       painter.end();
       ExpectAlike(Drawn(read, kSide), direct);
