@@ -1,13 +1,20 @@
 #include "engine/icon_bundle.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <utility>
+
+#include "engine/target_exporter.h"
+#include "platform/core/object.h"
 
 namespace {
 
@@ -171,4 +178,80 @@ void PlanIconBundle(const TTargetOptions& options, std::vector<TPlannedFile>& fi
             options.SvgTinted);
   files.push_back(
       {kBundle + QStringLiteral("icon.json"), TFileKind::Text, {}, IconBundleJson(layers)});
+}
+
+QString BundleAppearanceName(TBundleAppearance appearance) {
+  switch (appearance) {
+    case TBundleAppearance::Dark:
+      return QStringLiteral("dark");
+    case TBundleAppearance::Tinted:
+      return QStringLiteral("tinted");
+    default:
+      return QStringLiteral("light");
+  }
+}
+
+std::optional<TBundleAppearance> FindBundleAppearance(const QString& name) {
+  for (TBundleAppearance a :
+       {TBundleAppearance::Light, TBundleAppearance::Dark, TBundleAppearance::Tinted})
+    if (name == BundleAppearanceName(a)) return a;
+  return std::nullopt;
+}
+
+std::vector<TBundleAppearance> BundleAppearances(const QJsonObject& root) {
+  std::vector<TBundleAppearance> found;
+  // Every "KEY-specializations" list, wherever it is, and the appearances its entries name.
+  const std::function<void(const QJsonValue&, bool)> scan = [&](const QJsonValue& value,
+                                                                bool entries) {
+    if (value.isArray()) {
+      for (const QJsonValue& item : value.toArray()) scan(item, entries);
+      return;
+    }
+    if (!value.isObject()) return;
+    const QJsonObject object = value.toObject();
+    if (entries) {
+      const std::optional<TBundleAppearance> a =
+          FindBundleAppearance(object.value(QStringLiteral("appearance")).toString());
+      if (a && *a != TBundleAppearance::Light &&
+          std::find(found.begin(), found.end(), *a) == found.end())
+        found.push_back(*a);
+    }
+    for (auto it = object.begin(); it != object.end(); ++it)
+      scan(it.value(), it.key().endsWith(QStringLiteral("-specializations")));
+  };
+  scan(root, false);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+std::vector<TBundleAppearance> BundleAppearances(const QString& path) {
+  QFile file(QDir(IconBundleFolder(path)).filePath(kBundleJson));
+  if (file.size() > (qint64(1) << 20) || !file.open(QIODevice::ReadOnly)) return {};
+  return BundleAppearances(QJsonDocument::fromJson(file.readAll()).object());
+}
+
+void DrawBundleLooks(TObject*& source, TIconLayers& layers, TBundleAppearance appearance,
+                     std::vector<std::unique_ptr<TObject>>& made) {
+  // Each bundle once in each look, whichever layers it serves.
+  std::map<std::pair<const TObject*, TBundleAppearance>, TObject*> drawn;
+  const auto look = [&](TObject* bundle, TBundleAppearance a) -> TObject* {
+    TObject*& slot = drawn[{bundle, a}];
+    if (!slot)
+      slot =
+          made.emplace_back(dynamic_cast<const TAppearanceSource&>(*bundle).InAppearance(a)).get();
+    return slot;
+  };
+  const auto* bundle = dynamic_cast<const TAppearanceSource*>(source);
+  const std::vector<TBundleAppearance> own =
+      bundle ? bundle->Appearances() : std::vector<TBundleAppearance>();
+  const auto has = [&own](TBundleAppearance a) {
+    return std::find(own.begin(), own.end(), a) != own.end();
+  };
+  if (bundle && !layers.Dark && has(TBundleAppearance::Dark))
+    layers.Dark = look(source, TBundleAppearance::Dark);
+  if (bundle && !layers.Tinted && has(TBundleAppearance::Tinted))
+    layers.Tinted = look(source, TBundleAppearance::Tinted);
+  if (appearance == TBundleAppearance::Light) return;
+  for (TObject** layer : {&source, &layers.Foreground, &layers.Background, &layers.Monochrome})
+    if (*layer && dynamic_cast<const TAppearanceSource*>(*layer)) *layer = look(*layer, appearance);
 }

@@ -2,12 +2,17 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QJsonObject>
 #include <QPointF>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "engine/export_targets.h"
+
+class TObject;
+struct TIconLayers;
 
 // The layered icon bundle of iOS 26 and macOS 26 (NAME.icon: icon.json and its pictures in
 // Assets/), written from an icon project's layers. The system draws the glass, light and
@@ -55,3 +60,30 @@ QString IconBundleFolder(const QString& path);
 
 // A colour as the bundle writes it: "srgb:R,G,B,A", each component 0 to 1 with five decimals.
 QString BundleColor(const QColor& color);
+
+// The looks a bundle is drawn in: the default (light), dark and tinted.
+enum class TBundleAppearance { Light, Dark, Tinted };
+// Its name in a bundle, on the command line and in a project: "light", "dark" or "tinted".
+QString BundleAppearanceName(TBundleAppearance appearance);
+std::optional<TBundleAppearance> FindBundleAppearance(const QString& name);
+// The appearances other than the default that a bundle (its folder, or its icon.json) gives
+// something of its own, a specialization naming them; none when its icon.json does not read.
+std::vector<TBundleAppearance> BundleAppearances(const QString& path);
+std::vector<TBundleAppearance> BundleAppearances(const QJsonObject& root);
+
+// A source drawn from a layered icon bundle, which can be drawn in the bundle's other looks.
+class TAppearanceSource {
+ public:
+  virtual ~TAppearanceSource() = default;
+  // The same bundle drawn in `appearance`, a new source; raises what loading it raises.
+  virtual std::unique_ptr<TObject> InAppearance(TBundleAppearance appearance) const = 0;
+  // The appearances other than the default that the bundle gives something of its own.
+  virtual std::vector<TBundleAppearance> Appearances() const = 0;
+};
+
+// An icon's sources as its layered bundles are asked to look: each bundle among the source and
+// the light layers (foreground, background, monochrome) drawn in `appearance`, and the dark
+// and tinted layers, where none is given, the source bundle's own dark and tinted looks when
+// it has them. The drawings made are kept in `made`.
+void DrawBundleLooks(TObject*& source, TIconLayers& layers, TBundleAppearance appearance,
+                     std::vector<std::unique_ptr<TObject>>& made);
