@@ -116,23 +116,16 @@ TObject* TPreviewWorker::Source(const QString& path, int side, bool proxy) {
 void TPreviewWorker::Draw(const TRequest& request) {
   const TIconProject& p = request.Project;
   for (const bool proxy : {true, false}) {
-    const auto source = [&](const QString& path) { return Source(path, request.Side, proxy); };
-    TTargetExporter exporter;
-    TObject* icon = source(p.Source);
-    if (!icon) {
+    const TIconSources sources = LoadIconSources(p, [&](const TLayerFacts&, const QString& path) {
+      return Source(path, request.Side, proxy);
+    });
+    if (!sources.Source) {
       for (const TPlatformViewData& v : PlatformViews()) Post(v.View, TPlatformPreview{}, {});
       return;
     }
-    exporter.SetSource(icon);
-    TIconLayers layers;
-    layers.Foreground = source(p.Foreground);
-    layers.Background = source(p.BackgroundPicture);
-    layers.Monochrome = source(p.Monochrome);
-    layers.Dark = source(p.Dark);
-    layers.Tinted = source(p.Tinted);
-    layers.Splash = source(p.SplashSource);
-    layers.SplashDark = source(p.SplashDarkSource);
-    exporter.SetLayers(layers);
+    TTargetExporter exporter;
+    exporter.SetSource(sources.Source);
+    exporter.SetLayers(sources.Layers);
     exporter.SetOptions(ProjectTargetOptions(p));
     for (const TPlatformViewData& v : PlatformViews()) {
       if (Superseded()) return;

@@ -72,8 +72,8 @@ std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& probl
 
 // Whether any source of the project is a drawing, which is painted through the GUI platform.
 bool HasDrawing(const TIconProject& p) {
-  for (const QString& file : {p.Source, p.Foreground, p.BackgroundPicture, p.Monochrome, p.Dark,
-                              p.Tinted, p.SplashSource, p.SplashDarkSource}) {
+  for (const TLayerFacts& layer : IconLayerTable()) {
+    const QString& file = p.*layer.File;
     QFile f(file);
     if (!file.isEmpty() && f.open(QIODevice::ReadOnly) && IsComponentText(f.peek(64))) return true;
   }

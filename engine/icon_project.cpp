@@ -184,11 +184,10 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
     r.Missing(QStringLiteral("icon.source"),
               QStringLiteral("missing (the icon's picture, SVG or drawing; the one key a project "
                              "needs)"));
-  p.Source = r.File(icon, QStringLiteral("source"), QStringLiteral("icon.source"));
-  p.Foreground = r.File(icon, QStringLiteral("foreground"), QStringLiteral("icon.foreground"));
-  p.Monochrome = r.File(icon, QStringLiteral("monochrome"), QStringLiteral("icon.monochrome"));
-  p.Dark = r.File(icon, QStringLiteral("dark"), QStringLiteral("icon.dark"));
-  p.Tinted = r.File(icon, QStringLiteral("tinted"), QStringLiteral("icon.tinted"));
+  // The layers that are always a file; the background may be a colour instead (below).
+  for (const TLayerFacts& layer : IconLayerTable())
+    if (layer.Key.startsWith(u"icon.") && layer.Layer != TIconLayer::Background)
+      p.*layer.File = r.File(icon, layer.Key.section(u'.', 1), layer.Key);
 
   const QJsonValue padding = icon.value(u"padding");
   if (!padding.isUndefined()) {
@@ -426,14 +425,14 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
   root.insert(u"targets", targets);
 
   QJsonObject icon;
-  icon.insert(u"source", path(p.Source));
-  put(icon, QStringLiteral("foreground"), p.Foreground.isEmpty() ? QString() : path(p.Foreground));
+  for (const TLayerFacts& layer : IconLayerTable()) {
+    const QString& file = p.*layer.File;
+    if (layer.Key.startsWith(u"icon.") && layer.Layer != TIconLayer::Background &&
+        (layer.Layer == TIconLayer::Source || !file.isEmpty()))
+      icon.insert(layer.Key.section(u'.', 1), path(file));
+  }
   icon.insert(u"background",
               p.BackgroundPicture.isEmpty() ? colour(p.Background) : path(p.BackgroundPicture));
-  for (const auto& [key, file] :
-       {std::pair{QStringLiteral("monochrome"), p.Monochrome},
-        std::pair{QStringLiteral("dark"), p.Dark}, std::pair{QStringLiteral("tinted"), p.Tinted}})
-    put(icon, key, file.isEmpty() ? QString() : path(file));
   if (p.Padding > 0) icon.insert(u"padding", std::round(p.Padding * 100 * 1000) / 1000);
   if (p.Trim) icon.insert(u"trim", true);
   root.insert(u"icon", icon);
@@ -490,8 +489,8 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
   const TIconProject& p = FProject;
   // Each file once, whichever keys name it; a failure names the first key that did.
   std::map<QString, std::unique_ptr<TObject>> loaded;
-  const auto source = [&](const QString& key, const QString& path) -> TObject* {
-    if (path.isEmpty()) return nullptr;
+  const auto source = [&](const TLayerFacts& layer, const QString& path) -> TObject* {
+    const QString& key = layer.Key;
     auto& slot = loaded[path];
     if (!slot) {
       try {
@@ -510,15 +509,9 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
     }
     return slot.get();
   };
-  TObject* icon = source(QStringLiteral("icon.source"), p.Source);
-  TIconLayers layers;
-  layers.Foreground = source(QStringLiteral("icon.foreground"), p.Foreground);
-  layers.Background = source(QStringLiteral("icon.background"), p.BackgroundPicture);
-  layers.Monochrome = source(QStringLiteral("icon.monochrome"), p.Monochrome);
-  layers.Dark = source(QStringLiteral("icon.dark"), p.Dark);
-  layers.Tinted = source(QStringLiteral("icon.tinted"), p.Tinted);
-  layers.Splash = source(QStringLiteral("splash.source"), p.SplashSource);
-  layers.SplashDark = source(QStringLiteral("splash.dark.source"), p.SplashDarkSource);
+  const TIconSources sources = LoadIconSources(p, source);
+  TObject* icon = sources.Source;
+  const TIconLayers& layers = sources.Layers;
 
   if (!QDir().mkpath(p.OutputDir))
     throw EOutputFolderError(

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/export_targets.h"
+#include "engine/icon_layers.h"
 #include "engine/write_plan.h"
 #include "platform/core/exception.h"
 

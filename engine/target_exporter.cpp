@@ -183,12 +183,11 @@ const QString TTargetExporter::NoMonochromeNote = QStringLiteral(
     "so its shape alone is a filled square; give a monochrome or foreground layer for one");
 
 TObject* TTargetExporter::ForegroundSource() const {
-  return FLayers.Foreground ? FLayers.Foreground : FSource;
+  return ShownLayer(FSource, FLayers, TIconLayer::Foreground);
 }
 
 TObject* TTargetExporter::SplashPicture(bool dark) const {
-  if (dark && FLayers.SplashDark) return FLayers.SplashDark;
-  return FLayers.Splash ? FLayers.Splash : ForegroundSource();
+  return ShownLayer(FSource, FLayers, dark ? TIconLayer::SplashDark : TIconLayer::Splash);
 }
 
 TObject* TTargetExporter::LaunchLogo(bool dark) const {
@@ -198,9 +197,10 @@ TObject* TTargetExporter::LaunchLogo(bool dark) const {
 
 std::vector<TObject*> TTargetExporter::Sources() const {
   std::vector<TObject*> all;
-  for (TObject* s : {FSource, FLayers.Foreground, FLayers.Background, FLayers.Monochrome,
-                     FLayers.Dark, FLayers.Tinted, FLayers.Splash, FLayers.SplashDark})
+  for (const TLayerFacts& layer : IconLayerTable()) {
+    TObject* s = layer.Loaded ? FLayers.*layer.Loaded : FSource;
     if (s && std::find(all.begin(), all.end(), s) == all.end()) all.push_back(s);
+  }
   return all;
 }
 
@@ -326,14 +326,13 @@ QImage TTargetExporter::ShownBackground(int size) {
   return BackgroundLayer(layer).copy((layer - size) / 2, (layer - size) / 2, size, size);
 }
 
-bool TTargetExporter::WritesMonochrome() {
-  if (FLayers.Monochrome || FLayers.Foreground) return true;
-  return !SourceFillsItsSquare();
-}
-
 bool TTargetExporter::SourceFillsItsSquare() {
-  // The source's own square, whatever room the padding leaves around it.
-  return OpaqueToItsEdges(Fitted(FSource, kShapeProbe, kShapeProbe));
+  if (!FFillsItsSquare) {
+    const THeldSources held(*this);  // a control is drawn to look at
+    // The source's own square, whatever room the padding leaves around it.
+    FFillsItsSquare = OpaqueToItsEdges(Fitted(FSource, kShapeProbe, kShapeProbe));
+  }
+  return *FFillsItsSquare;
 }
 
 QImage TTargetExporter::Picture(const TIconPicture& picture) {
@@ -647,6 +646,7 @@ QByteArray TTargetExporter::Encoded(const TPlannedFile& file, std::vector<QImage
 }
 
 TTargetExporter::THeldSources::THeldSources(TTargetExporter& exporter) : FExporter(exporter) {
+  if (FExporter.FHolds++ > 0) return;
   FExporter.FNaturalSizes.clear();
   for (TObject* source : FExporter.Sources())
     if (auto* control = dynamic_cast<TControl*>(source)) {
@@ -656,27 +656,32 @@ TTargetExporter::THeldSources::THeldSources(TTargetExporter& exporter) : FExport
 }
 
 TTargetExporter::THeldSources::~THeldSources() {
+  if (--FExporter.FHolds > 0) return;
   FRestores.clear();
   FExporter.FNaturalSizes.clear();
 }
 
-TTargetOptions TTargetExporter::PlanOptions(TExportTarget target) {
-  TTargetOptions options = FOptions;
-  options.BackgroundPicture = FLayers.Background != nullptr;
-  options.ForegroundLayer = FLayers.Foreground != nullptr;
-  options.IosDark = FLayers.Dark || FLayers.Foreground;
-  options.IosTinted = FLayers.Tinted || FLayers.Foreground;
-  options.IosDarkLayer = FLayers.Dark != nullptr;
-  options.IosTintedLayer = FLayers.Tinted != nullptr;
-  options.SplashDarkPicture = FLayers.SplashDark != nullptr;
-  options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
-  if (target == TExportTarget::Ios && options.ForegroundLayer) {
-    PlaceBundleSvg(options.SvgForeground, FLayers.Foreground, TIconLook::BundleArt);
-    PlaceBundleSvg(options.SvgBackground, FLayers.Background, TIconLook::BundleBack);
-    PlaceBundleSvg(options.SvgDark, FLayers.Dark, TIconLook::BundleDark);
-    PlaceBundleSvg(options.SvgTinted, FLayers.Tinted, TIconLook::Tinted);
+const TTargetOptions& TTargetExporter::LayeredOptions() {
+  if (!FLayered) {
+    TTargetOptions options = FOptions;
+    options.BackgroundPicture = FLayers.Background != nullptr;
+    options.ForegroundLayer = FLayers.Foreground != nullptr;
+    options.IosDark = FLayers.Dark || FLayers.Foreground;
+    options.IosTinted = FLayers.Tinted || FLayers.Foreground;
+    options.IosDarkLayer = FLayers.Dark != nullptr;
+    options.IosTintedLayer = FLayers.Tinted != nullptr;
+    options.SplashDarkPicture = FLayers.SplashDark != nullptr;
+    options.Monochrome = FLayers.Monochrome || FLayers.Foreground || !SourceFillsItsSquare();
+    if (options.ForegroundLayer) {
+      const THeldSources held(*this);  // the documents' own sizes; a control drawn for its ink
+      PlaceBundleSvg(options.SvgForeground, FLayers.Foreground, TIconLook::BundleArt);
+      PlaceBundleSvg(options.SvgBackground, FLayers.Background, TIconLook::BundleBack);
+      PlaceBundleSvg(options.SvgDark, FLayers.Dark, TIconLook::BundleDark);
+      PlaceBundleSvg(options.SvgTinted, FLayers.Tinted, TIconLook::Tinted);
+    }
+    FLayered = options;
   }
-  return options;
+  return *FLayered;
 }
 
 void TTargetExporter::PlaceBundleSvg(TTargetOptions::TBundleSvg& svg, TObject* layer,
@@ -711,11 +716,6 @@ void TTargetExporter::PlaceBundleSvg(TTargetOptions::TBundleSvg& svg, TObject* l
   svg.Move = -svg.Scale * side * (ink.center() - QPointF(0.5, 0.5));
 }
 
-int TTargetExporter::FileCount(TExportTarget target) {
-  const THeldSources held(*this);  // the monochrome probe may draw a control
-  return int(PlanTarget(target, PlanOptions(target)).size());
-}
-
 TPlannedSet TTargetExporter::PlanSet(TExportTarget target, const QString& subFolder,
                                      const TWriteEvents& events) {
   const std::vector<TObject*> sources = Sources();
@@ -730,12 +730,9 @@ TPlannedSet TTargetExporter::PlanSet(TExportTarget target, const QString& subFol
   CheckOutputFolder(FOutputDir);
   CheckSource(FSource && !unknown ? FSource : unknown);
 
-  TTargetOptions options;
-  {
-    const THeldSources held(*this);  // the monochrome probe may draw a control
-    options = PlanOptions(target);
-  }
-  if (!options.Monochrome && events.OnNote) events.OnNote(NoMonochromeNote);
+  const TTargetOptions& options = LayeredOptions();
+  if (target == TExportTarget::Android && !options.Monochrome && events.OnNote)
+    events.OnNote(NoMonochromeNote);
   const auto plan = std::make_shared<const std::vector<TPlannedFile>>(PlanTarget(target, options));
 
   TPlannedSet set;
