@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "engine/icon_bundle.h"
+#include "engine/icon_layers.h"
 #include "engine/target_exporter.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
@@ -116,12 +118,18 @@ TObject* TPreviewWorker::Source(const QString& path, int side, bool proxy) {
 void TPreviewWorker::Draw(const TRequest& request) {
   const TIconProject& p = request.Project;
   for (const bool proxy : {true, false}) {
-    const TIconSources sources = LoadIconSources(p, [&](const TLayerFacts&, const QString& path) {
+    TIconSources sources = LoadIconSources(p, [&](const TLayerFacts&, const QString& path) {
       return Source(path, request.Side, proxy);
     });
     if (!sources.Source) {
       for (const TPlatformViewData& v : PlatformViews()) Post(v.View, TPlatformPreview{}, {});
       return;
+    }
+    std::vector<std::unique_ptr<TObject>> looks;
+    try {
+      DrawBundleLooks(sources, p.Appearance, looks);
+    } catch (const Exception&) {
+      // A bundle changed since its well took it: the looks already drawn stand.
     }
     TTargetExporter exporter;
     exporter.SetSource(sources.Source);

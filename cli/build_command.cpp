@@ -23,9 +23,10 @@ namespace {
 const QString kBuildUsage = QStringLiteral(
     "Usage: vantelo-export build [FILE] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
     "                            [--trim] [--ios-sizes single|all]\n"
+    "                            [--appearance light|dark|tinted]\n"
     "Writes the sets that the icon project FILE (default ./vantelo.json) names; the read-me\n"
-    "documents its keys. --padding, --trim and --ios-sizes stand in for the file's\n"
-    "icon.padding, icon.trim and ios.sizes.\n");
+    "documents its keys. --padding, --trim, --ios-sizes and --appearance stand in for the\n"
+    "file's icon.padding, icon.trim, ios.sizes and icon.appearance.\n");
 const QString kDefaultProject = QStringLiteral("vantelo.json");
 
 struct TBuildArgs {
@@ -114,6 +115,7 @@ int RunBuildCommand(int argc, char** argv) {
   if (parsed->Art.Padding) project.Padding = *parsed->Art.Padding;
   if (parsed->Art.Trim) project.Trim = true;
   if (parsed->Art.IosAllSizes) project.IosAllSizes = *parsed->Art.IosAllSizes;
+  if (parsed->Art.Appearance) project.Appearance = *parsed->Art.Appearance;
 
   const std::unique_ptr<QCoreApplication> app =
       StartQt(argc, argv, HasDrawing(project) || !parsed->Preview.isEmpty());

@@ -13,7 +13,7 @@
 #include <map>
 #include <utility>
 
-#include "engine/target_exporter.h"
+#include "engine/icon_layers.h"
 #include "platform/core/object.h"
 
 namespace {
@@ -230,8 +230,10 @@ std::vector<TBundleAppearance> BundleAppearances(const QString& path) {
   return BundleAppearances(QJsonDocument::fromJson(file.readAll()).object());
 }
 
-void DrawBundleLooks(TObject*& source, TIconLayers& layers, TBundleAppearance appearance,
+void DrawBundleLooks(TIconSources& sources, TBundleAppearance appearance,
                      std::vector<std::unique_ptr<TObject>>& made) {
+  TObject*& source = sources.Source;
+  TIconLayers& layers = sources.Layers;
   // Each bundle once in each look, whichever layers it serves.
   std::map<std::pair<const TObject*, TBundleAppearance>, TObject*> drawn;
   const auto look = [&](TObject* bundle, TBundleAppearance a) -> TObject* {

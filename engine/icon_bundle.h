@@ -12,7 +12,7 @@
 #include "engine/export_targets.h"
 
 class TObject;
-struct TIconLayers;
+struct TIconSources;
 
 // The layered icon bundle of iOS 26 and macOS 26 (NAME.icon: icon.json and its pictures in
 // Assets/), written from an icon project's layers. The system draws the glass, light and
@@ -85,5 +85,5 @@ class TAppearanceSource {
 // the light layers (foreground, background, monochrome) drawn in `appearance`, and the dark
 // and tinted layers, where none is given, the source bundle's own dark and tinted looks when
 // it has them. The drawings made are kept in `made`.
-void DrawBundleLooks(TObject*& source, TIconLayers& layers, TBundleAppearance appearance,
+void DrawBundleLooks(TIconSources& sources, TBundleAppearance appearance,
                      std::vector<std::unique_ptr<TObject>>& made);

@@ -179,6 +179,7 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
   r.CheckKeys(icon, QStringLiteral("icon."),
               {QStringLiteral("source"), QStringLiteral("foreground"), QStringLiteral("background"),
                QStringLiteral("monochrome"), QStringLiteral("dark"), QStringLiteral("tinted"),
+               QStringLiteral("dark-background"), QStringLiteral("appearance"),
                QStringLiteral("padding"), QStringLiteral("trim")});
   if (!icon.contains(u"source"))
     r.Missing(QStringLiteral("icon.source"),
@@ -202,6 +203,16 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
   if (!trim.isUndefined() && !trim.isBool())
     r.Fail(QStringLiteral("icon.trim"), trim, QStringLiteral("expected true or false"));
   p.Trim = trim.toBool();
+  p.DarkBackground =
+      r.Colour(icon, QStringLiteral("dark-background"), QStringLiteral("icon.dark-background"));
+  const QJsonValue appearance = icon.value(u"appearance");
+  if (!appearance.isUndefined()) {
+    const std::optional<TBundleAppearance> look = FindBundleAppearance(appearance.toString());
+    if (!look)
+      r.Fail(QStringLiteral("icon.appearance"), appearance,
+             QStringLiteral("expected \"light\", \"dark\" or \"tinted\""));
+    p.Appearance = look.value_or(p.Appearance);
+  }
 
   // A colour, or a picture file: text that reads as a colour is one ("#..." always is meant as
   // one), unless a file of that name is there.
@@ -259,7 +270,7 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
   p.SplashBackground = light ? *light : iconColour ? p.Background : QColor(Qt::white);
   const std::optional<QColor> night =
       r.Colour(dark, QStringLiteral("background"), QStringLiteral("splash.dark.background"));
-  if (night) p.SplashDarkBackground = *night;
+  if (night || p.DarkBackground) p.SplashDarkBackground = night ? *night : *p.DarkBackground;
   if (!wanted) return;
 
   const QString lightHex = p.SplashBackground.name(QColor::HexRgb).toUpper();
@@ -275,9 +286,11 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
     p.Notes << Note(QStringLiteral("splash.dark.source"),
                     QStringLiteral("the dark launch screens show the light picture"));
   if (!night)
-    p.Notes << Note(QStringLiteral("splash.dark.background"),
-                    QStringLiteral("the dark launch screens' colour is %1")
-                        .arg(p.SplashDarkBackground.name(QColor::HexRgb).toUpper()));
+    p.Notes << Note(
+        QStringLiteral("splash.dark.background"),
+        QStringLiteral("the dark launch screens' colour is %1%2")
+            .arg(p.SplashDarkBackground.name(QColor::HexRgb).toUpper(),
+                 p.DarkBackground ? QStringLiteral(", icon.dark-background's") : QString()));
   if (p.SplashFill == TSplashFill::Cover)
     p.Notes << QStringLiteral(
                    "splash.fill: cover; Android shows an icon on its launch screen, not a "
@@ -337,20 +350,30 @@ void AddIconNotes(TIconProject& p) {
                       QStringLiteral("Android's themed icon takes icon.foreground's shape"));
   }
   if (wants(TExportTarget::Ios)) {
+    // A layered icon bundle as the source gives the looks it has of its own.
+    const std::vector<TBundleAppearance> own =
+        IsIconBundle(p.Source) ? BundleAppearances(p.Source) : std::vector<TBundleAppearance>();
+    const auto bundleHas = [&own](TBundleAppearance a) {
+      return std::find(own.begin(), own.end(), a) != own.end();
+    };
+    const QString bundleLook = QStringLiteral("iOS's %1 icon is icon.source's own %1 appearance");
     if (p.Dark.isEmpty())
       p.Notes << Note(QStringLiteral("icon.dark"),
-                      layered
-                          ? QStringLiteral("iOS's dark icon is icon.foreground on transparency, "
-                                           "placed as the light icon places its art")
-                          : QStringLiteral("no dark iOS icon (iOS shows the default one); "
-                                           "give icon.dark or icon.foreground for one"));
+                      bundleHas(TBundleAppearance::Dark) ? bundleLook.arg(QStringLiteral("dark"))
+                      : layered ? QStringLiteral("iOS's dark icon is icon.foreground on %1, "
+                                                 "placed as the light icon places its art")
+                                      .arg(p.DarkBackground ? QStringLiteral("icon.dark-background")
+                                                            : QStringLiteral("transparency"))
+                                : QStringLiteral("no dark iOS icon (iOS shows the default one); "
+                                                 "give icon.dark or icon.foreground for one"));
     if (p.Tinted.isEmpty())
-      p.Notes << Note(QStringLiteral("icon.tinted"),
-                      layered
-                          ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on "
-                                           "transparency, placed as the light icon places its art")
-                          : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
-                                           "icon.tinted or icon.foreground for one"));
+      p.Notes << Note(
+          QStringLiteral("icon.tinted"),
+          bundleHas(TBundleAppearance::Tinted) ? bundleLook.arg(QStringLiteral("tinted"))
+          : layered ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on "
+                                     "transparency, placed as the light icon places its art")
+                    : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
+                                     "icon.tinted or icon.foreground for one"));
   }
 }
 
@@ -433,6 +456,9 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
   }
   icon.insert(u"background",
               p.BackgroundPicture.isEmpty() ? colour(p.Background) : path(p.BackgroundPicture));
+  if (p.DarkBackground) icon.insert(u"dark-background", colour(*p.DarkBackground));
+  if (p.Appearance != TBundleAppearance::Light)
+    icon.insert(u"appearance", BundleAppearanceName(p.Appearance));
   if (p.Padding > 0) icon.insert(u"padding", std::round(p.Padding * 100 * 1000) / 1000);
   if (p.Trim) icon.insert(u"trim", true);
   root.insert(u"icon", icon);
@@ -457,6 +483,7 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
 TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   TTargetOptions options;
   options.Background = p.Background;
+  options.DarkBackground = p.DarkBackground;
   options.Name = DesktopIconName(p.Source);
   const auto svg = [](const QString& file) {
     return QFileInfo(file).suffix().compare(u"svg", Qt::CaseInsensitive) == 0 ? file : QString();
@@ -509,7 +536,9 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
     }
     return slot.get();
   };
-  const TIconSources sources = LoadIconSources(p, source);
+  TIconSources sources = LoadIconSources(p, source);
+  std::vector<std::unique_ptr<TObject>> looks;
+  DrawBundleLooks(sources, p.Appearance, looks);
   TObject* icon = sources.Source;
   const TIconLayers& layers = sources.Layers;
 

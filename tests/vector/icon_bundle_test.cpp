@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +16,7 @@
 #include <map>
 #include <set>
 
+#include "engine/icon_project.h"
 #include "engine/target_exporter.h"
 #include "platform/controls/control.h"
 #include "platform/picture/bitmap.h"
@@ -480,6 +482,51 @@ fill="#40a070"/></svg>)");
       painter.end();
       ExpectAlike(Drawn(read, kSide), direct);
     }
+  }
+}
+
+// A bundle given as the icon's source is drawn in the look asked, and, whatever is asked, its
+// own dark look is the iOS set's dark icon where the project gives none; it has no tinted look
+// of its own, so there is no tinted icon.
+TEST(IconBundle, ASourceBundleIsDrawnInTheLookAsked) {
+  QTemporaryDir dir;
+  const QString bundle = dir.filePath(QStringLiteral("App.icon"));
+  QDir().mkpath(bundle + QStringLiteral("/Assets"));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  };
+  write(bundle + QStringLiteral("/icon.json"), R"({
+  "fill-specializations" : [
+    { "value" : { "solid" : "srgb:0.80000,0.10000,0.10000,1.00000" } },
+    { "appearance" : "dark", "value" : { "solid" : "srgb:0.10000,0.10000,0.60000,1.00000" } }
+  ],
+  "groups" : [ { "layers" : [ { "image-name" : "disc.svg", "name" : "disc" } ] } ],
+  "supported-platforms" : { "squares" : "shared" }
+})");
+  write(bundle + QStringLiteral("/Assets/disc.svg"),
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512">
+<circle cx="256" cy="256" r="128" fill="#ffffff"/></svg>)");
+  const QRgb red = qRgb(204, 26, 26), blue = qRgb(26, 26, 153);
+  for (const auto& [asked, corner] :
+       {std::pair{TBundleAppearance::Light, red}, std::pair{TBundleAppearance::Dark, blue}}) {
+    SCOPED_TRACE(BundleAppearanceName(asked).toStdString());
+    QTemporaryDir out;
+    TIconProject project;
+    project.Source = bundle;
+    project.OutputDir = out.path();
+    project.Targets = {TExportTarget::Ios};
+    project.Appearance = asked;
+    TProjectBuild(project).Run(&LoadSourceFile, {});
+    const QString set = out.filePath(QStringLiteral("ios/AppIcon.appiconset/"));
+    TBitmap icon, dark;
+    icon.LoadFromFile(set + QStringLiteral("AppIcon-1024.png"));
+    dark.LoadFromFile(set + QStringLiteral("AppIcon-1024-dark.png"));
+    EXPECT_TRUE(Near(icon.Image().pixel(4, 4), corner, 1));
+    EXPECT_TRUE(Near(icon.Image().pixel(512, 512), qRgb(255, 255, 255), 1));
+    EXPECT_TRUE(Near(dark.Image().pixel(4, 4), blue, 1));
+    EXPECT_FALSE(QFileInfo::exists(set + QStringLiteral("AppIcon-1024-tinted.png")));
   }
 }
 
