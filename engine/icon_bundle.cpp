@@ -23,15 +23,16 @@ const QString kBundleJson = QStringLiteral("icon.json");
 const QString kBundleEnding = QStringLiteral(".icon");
 constexpr int kCanvas = 1024;  // the bundle's canvas, in points; a picture of this side fills it
 
-// A number as the bundle keeps it: a scale to five decimals, points to a hundredth.
-double Rounded(double value, double unit) {
-  return std::round(value / unit) * unit;
+// A number as the bundle keeps it: a scale to five decimals, points to two.
+double Rounded(double value, double decimals) {
+  const double shift = std::pow(10.0, decimals);
+  return std::round(value * shift) / shift;
 }
 
 QJsonObject Position(const TBundlePicture& picture) {
-  return {{QStringLiteral("scale"), Rounded(picture.Scale, 1e-5)},
+  return {{QStringLiteral("scale"), Rounded(picture.Scale, 5)},
           {QStringLiteral("translation-in-points"),
-           QJsonArray{Rounded(picture.Move.x(), 0.01), Rounded(picture.Move.y(), 0.01)}}};
+           QJsonArray{Rounded(picture.Move.x(), 2), Rounded(picture.Move.y(), 2)}}};
 }
 
 bool FillsCanvas(const TBundlePicture& picture) {
