@@ -42,25 +42,30 @@ struct TWell {
   TImageControl* Ui::TForm1::*Box;
   QPushButton* Ui::TForm1::*Load;
   QPushButton* Ui::TForm1::*Clear;
-  QString TIconProject::*Path;
+  TIconLayer Layer;
 };
 
+// The project's member holding a well's file.
+QString TIconProject::*WellFile(const TWell& well) {
+  return IconLayerFacts(well.Layer).File;
+}
+
 const TWell kWells[] = {
-    {&Ui::TForm1::IconWell, &Ui::TForm1::IconWellLoad, nullptr, &TIconProject::Source},
+    {&Ui::TForm1::IconWell, &Ui::TForm1::IconWellLoad, nullptr, TIconLayer::Source},
     {&Ui::TForm1::ForegroundWell, &Ui::TForm1::ForegroundWellLoad, &Ui::TForm1::ForegroundWellClear,
-     &TIconProject::Foreground},
+     TIconLayer::Foreground},
     {&Ui::TForm1::BackgroundWell, &Ui::TForm1::BackgroundWellLoad, &Ui::TForm1::BackgroundWellClear,
-     &TIconProject::BackgroundPicture},
+     TIconLayer::Background},
     {&Ui::TForm1::MonochromeWell, &Ui::TForm1::MonochromeWellLoad, &Ui::TForm1::MonochromeWellClear,
-     &TIconProject::Monochrome},
+     TIconLayer::Monochrome},
     {&Ui::TForm1::DarkWell, &Ui::TForm1::DarkWellLoad, &Ui::TForm1::DarkWellClear,
-     &TIconProject::Dark},
+     TIconLayer::Dark},
     {&Ui::TForm1::TintedWell, &Ui::TForm1::TintedWellLoad, &Ui::TForm1::TintedWellClear,
-     &TIconProject::Tinted},
+     TIconLayer::Tinted},
     {&Ui::TForm1::SplashWell, &Ui::TForm1::SplashWellLoad, &Ui::TForm1::SplashWellClear,
-     &TIconProject::SplashSource},
+     TIconLayer::Splash},
     {&Ui::TForm1::SplashDarkWell, &Ui::TForm1::SplashDarkWellLoad, &Ui::TForm1::SplashDarkWellClear,
-     &TIconProject::SplashDarkSource},
+     TIconLayer::SplashDark},
 };
 
 // A target check box: a platform target, or one of the window's two sets.
@@ -145,7 +150,7 @@ void TPlatformsPage::Bind(QAbstractButton* button, void (TPlatformsPage::*handle
 
 TIconProject TPlatformsPage::Project() const {
   TIconProject project = FProject;
-  for (const TWell& well : kWells) project.*well.Path = (FUi.*well.Box)->FileName();
+  for (const TWell& well : kWells) project.*WellFile(well) = (FUi.*well.Box)->FileName();
   project.Targets.clear();
   for (TExportTarget target : ExportTargets())
     for (const TTargetBox& box : kTargetBoxes)
@@ -159,10 +164,10 @@ void TPlatformsPage::SetProject(const TIconProject& project) {
   // Every layer is tried before any well changes, so that a file which no longer loads leaves
   // the page as it was rather than half the old project and half the new.
   for (const TWell& well : kWells)
-    if (!(project.*well.Path).isEmpty()) LoadSourceFile(project.*well.Path);
+    if (!(project.*WellFile(well)).isEmpty()) LoadSourceFile(project.*WellFile(well));
   for (const TWell& well : kWells) {
     TImageControl* box = FUi.*well.Box;
-    const QString& path = project.*well.Path;
+    const QString& path = project.*WellFile(well);
     if (path.isEmpty())
       box->Clear();
     else

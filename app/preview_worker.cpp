@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "engine/icon_bundle.h"
+#include "engine/icon_layers.h"
 #include "engine/target_exporter.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
@@ -116,23 +118,22 @@ TObject* TPreviewWorker::Source(const QString& path, int side, bool proxy) {
 void TPreviewWorker::Draw(const TRequest& request) {
   const TIconProject& p = request.Project;
   for (const bool proxy : {true, false}) {
-    const auto source = [&](const QString& path) { return Source(path, request.Side, proxy); };
-    TTargetExporter exporter;
-    TObject* icon = source(p.Source);
-    if (!icon) {
+    TIconSources sources = LoadIconSources(p, [&](const TLayerFacts&, const QString& path) {
+      return Source(path, request.Side, proxy);
+    });
+    if (!sources.Source) {
       for (const TPlatformViewData& v : PlatformViews()) Post(v.View, TPlatformPreview{}, {});
       return;
     }
-    exporter.SetSource(icon);
-    TIconLayers layers;
-    layers.Foreground = source(p.Foreground);
-    layers.Background = source(p.BackgroundPicture);
-    layers.Monochrome = source(p.Monochrome);
-    layers.Dark = source(p.Dark);
-    layers.Tinted = source(p.Tinted);
-    layers.Splash = source(p.SplashSource);
-    layers.SplashDark = source(p.SplashDarkSource);
-    exporter.SetLayers(layers);
+    std::vector<std::unique_ptr<TObject>> looks;
+    try {
+      DrawBundleLooks(sources, p.Appearance, looks);
+    } catch (const Exception&) {
+      // A bundle changed since its well took it: the looks already drawn stand.
+    }
+    TTargetExporter exporter;
+    exporter.SetSource(sources.Source);
+    exporter.SetLayers(sources.Layers);
     exporter.SetOptions(ProjectTargetOptions(p));
     for (const TPlatformViewData& v : PlatformViews()) {
       if (Superseded()) return;

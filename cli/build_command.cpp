@@ -23,9 +23,10 @@ namespace {
 const QString kBuildUsage = QStringLiteral(
     "Usage: vantelo-export build [FILE] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
     "                            [--trim] [--ios-sizes single|all]\n"
+    "                            [--appearance light|dark|tinted]\n"
     "Writes the sets that the icon project FILE (default ./vantelo.json) names; the read-me\n"
-    "documents its keys. --padding, --trim and --ios-sizes stand in for the file's\n"
-    "icon.padding, icon.trim and ios.sizes.\n");
+    "documents its keys. --padding, --trim, --ios-sizes and --appearance stand in for the\n"
+    "file's icon.padding, icon.trim, ios.sizes and icon.appearance.\n");
 const QString kDefaultProject = QStringLiteral("vantelo.json");
 
 struct TBuildArgs {
@@ -72,8 +73,8 @@ std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& probl
 
 // Whether any source of the project is a drawing, which is painted through the GUI platform.
 bool HasDrawing(const TIconProject& p) {
-  for (const QString& file : {p.Source, p.Foreground, p.BackgroundPicture, p.Monochrome, p.Dark,
-                              p.Tinted, p.SplashSource, p.SplashDarkSource}) {
+  for (const TLayerFacts& layer : IconLayerTable()) {
+    const QString& file = p.*layer.File;
     QFile f(file);
     if (!file.isEmpty() && f.open(QIODevice::ReadOnly) && IsComponentText(f.peek(64))) return true;
   }
@@ -114,6 +115,7 @@ int RunBuildCommand(int argc, char** argv) {
   if (parsed->Art.Padding) project.Padding = *parsed->Art.Padding;
   if (parsed->Art.Trim) project.Trim = true;
   if (parsed->Art.IosAllSizes) project.IosAllSizes = *parsed->Art.IosAllSizes;
+  if (parsed->Art.Appearance) project.Appearance = *parsed->Art.Appearance;
 
   const std::unique_ptr<QCoreApplication> app =
       StartQt(argc, argv, HasDrawing(project) || !parsed->Preview.isEmpty());

@@ -33,6 +33,7 @@ const std::vector<TOptionSpec>& TArtOptions::Specs() {
       {{QStringLiteral("padding")}, QStringLiteral("PERCENT")},
       {{QStringLiteral("trim")}, {}},
       {{QStringLiteral("ios-sizes")}, QStringLiteral("single|all")},
+      {{QStringLiteral("appearance")}, QStringLiteral("light|dark|tinted")},
   };
   return specs;
 }
@@ -45,7 +46,10 @@ const QString& TArtOptions::Usage() {
           "  --trim                    the platform sets: the source's transparent margins cut\n"
           "                            before it is fitted\n"
           "  --ios-sizes single|all    the iOS set: the one 1024 px icon that Xcode makes every\n"
-          "                            size from (single, the default), or every size (all)\n")
+          "                            size from (single, the default), or every size (all)\n"
+          "  --appearance light|dark|tinted\n"
+          "                            a layered icon bundle (NAME.icon) given as a source is\n"
+          "                            drawn in this appearance (default light)\n")
           .arg(Round(TTargetOptions::MaxPadding * 100));
   return usage;
 }
@@ -60,6 +64,14 @@ std::optional<TArtOptions> ReadArtOptions(const TCommandLine& line, QString& pro
       return std::nullopt;
     }
     art.IosAllSizes = sizes == u"all";
+  }
+  if (line.IsSet(QStringLiteral("appearance"))) {
+    const QString name = line.Value(QStringLiteral("appearance"));
+    art.Appearance = FindBundleAppearance(name);
+    if (!art.Appearance) {
+      problem = QStringLiteral("bad --appearance value '%1' (light, dark or tinted)").arg(name);
+      return std::nullopt;
+    }
   }
   if (!line.IsSet(QStringLiteral("padding"))) return art;
   const QString text = line.Value(QStringLiteral("padding"));

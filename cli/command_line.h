@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/icon_bundle.h"
+
 // One option of a command line: its names ("quiet", "q"), the long one first, and the name of
 // its value, or none for a switch.
 struct TOptionSpec {
@@ -14,11 +16,13 @@ struct TOptionSpec {
 };
 
 // What the platform sets' commands (the export commands and build) take beyond their own:
-// --padding PERCENT, --trim and --ios-sizes single|all.
+// --padding PERCENT, --trim, --ios-sizes single|all and --appearance light|dark|tinted.
 struct TArtOptions {
   std::optional<double> Padding;  // a share (0 .. TTargetOptions::MaxPadding), when given
   bool Trim = false;
   std::optional<bool> IosAllSizes;  // when given
+  // The look a layered icon bundle source is drawn in, when given.
+  std::optional<TBundleAppearance> Appearance;
   static const std::vector<TOptionSpec>& Specs();
   // The usage text's lines for them.
   static const QString& Usage();

@@ -42,8 +42,9 @@ const QString kUsage =
         "                      [--background COLOR] [--background-source FILE] [--preview "
         "FILE.png]\n"
         "                      [--padding PERCENT] [--trim] [--ios-sizes single|all]\n"
+        "                      [--appearance light|dark|tinted]\n"
         "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
-        "                      [--trim] [--ios-sizes single|all]\n"
+        "                      [--trim] [--ios-sizes single|all] [--appearance light|dark|tinted]\n"
         "       vantelo-export check [APP_DIR] [--format text|json]\n"
         "       vantelo-export --help | --version\n"
         "\n"
@@ -277,6 +278,7 @@ TIconProject CommandProject(const TCommand& command) {
   project.Padding = command.Art.Padding.value_or(0);
   project.Trim = command.Art.Trim;
   project.IosAllSizes = command.Art.IosAllSizes.value_or(false);
+  project.Appearance = command.Art.Appearance.value_or(TBundleAppearance::Light);
   return project;
 }
 

@@ -21,6 +21,10 @@ _vantelo_export() {
       COMPREPLY=($(compgen -W 'single all' -- "$cur"))
       return
       ;;
+    --appearance)
+      COMPREPLY=($(compgen -W 'light dark tinted' -- "$cur"))
+      return
+      ;;
     --sizes | --padding)
       return
       ;;
@@ -33,7 +37,7 @@ _vantelo_export() {
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--quiet --sizes --background --background-source --preview
-      --padding --trim --ios-sizes --format --help --version' -- "$cur"))
+      --padding --trim --ios-sizes --appearance --format --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi

@@ -34,7 +34,8 @@ constexpr int kIosUniversal = 1024;
 const QString kIosFolder = QStringLiteral("AppIcon.appiconset/");
 
 // The appearances beside the default icon: the catalog's name for each and how its picture is
-// made. Dark and tinted icons keep their transparency: the system draws what is behind them.
+// made. Tinted icons keep their transparency, and dark ones without a dark background colour:
+// the system draws what is behind them.
 struct TIosAppearance {
   const char* Value;  // as the catalog names it; empty for the default
   TIconLook Look;

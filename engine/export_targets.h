@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -30,7 +31,8 @@ enum class TIconLook {
   Maskable,     // the background layer with the foreground inside the square that fits in
                 // the centred circle of 80 % of the side, the part every mask keeps
   Dark,         // iOS dark appearance: the dark layer fitted, or the foreground placed as the
-                // light icon places its art, on transparency (the system draws the backdrop)
+                // light icon places its art, on the dark background colour, or on
+                // transparency without one (the system draws the backdrop)
   Tinted,       // iOS tinted appearance: the tinted layer fitted, or the foreground in grey,
                 // on transparency (the system tints it by its lightness)
   Tile,         // desktop icon from layers: Legacy in a centred rounded square, the rest clear
@@ -46,6 +48,7 @@ enum class TIconLook {
   WinBare,      // the same art on transparency (an unplated Windows icon)
   BundleArt,    // layered icon bundle: the foreground where Legacy places it, on nothing
   BundleBack,   // layered icon bundle: the background picture as Legacy shows it, opaque
+  BundleDark,   // layered icon bundle: Dark's art on nothing (the fill's dark colour lies under)
 };
 
 struct TIconPicture {
@@ -84,6 +87,9 @@ struct TPlannedFile {
 struct TTargetOptions {
   // What the opaque pictures are flattened onto and what fills the adaptive background.
   QColor Background = Qt::white;
+  // What the dark iOS icon's art lies on, and the layered icon bundle's dark fill; none: the
+  // dark icon is art on transparency and the bundle's fill the same in every appearance.
+  std::optional<QColor> DarkBackground;
   // The adaptive background is a picture of its own (Background look) rather than the colour.
   bool BackgroundPicture = false;
   // The base name of the desktop files (NAME.ico, NAME.icns, hicolor/.../NAME.png).
@@ -115,6 +121,16 @@ struct TTargetOptions {
   static constexpr double MaxPadding = 0.3;
   // The sources' transparent margins cut before they are fitted, so their ink fills the box.
   bool Trim = false;
+
+  // A layer given as an SVG document, which the layered icon bundle keeps as the user's file:
+  // the file, and where the bundle places the document (scaled about the canvas's centre, then
+  // moved, in points) so that it lands where its 1024 px picture would. No file: a picture.
+  struct TBundleSvg {
+    QString File;
+    double Scale = 1;
+    QPointF Move;
+  };
+  TBundleSvg SvgForeground, SvgBackground, SvgDark, SvgTinted;
 };
 
 // The files of a target, in the order they are written: pictures first, then the metadata

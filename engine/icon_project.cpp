@@ -179,16 +179,16 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
   r.CheckKeys(icon, QStringLiteral("icon."),
               {QStringLiteral("source"), QStringLiteral("foreground"), QStringLiteral("background"),
                QStringLiteral("monochrome"), QStringLiteral("dark"), QStringLiteral("tinted"),
+               QStringLiteral("dark-background"), QStringLiteral("appearance"),
                QStringLiteral("padding"), QStringLiteral("trim")});
   if (!icon.contains(u"source"))
     r.Missing(QStringLiteral("icon.source"),
               QStringLiteral("missing (the icon's picture, SVG or drawing; the one key a project "
                              "needs)"));
-  p.Source = r.File(icon, QStringLiteral("source"), QStringLiteral("icon.source"));
-  p.Foreground = r.File(icon, QStringLiteral("foreground"), QStringLiteral("icon.foreground"));
-  p.Monochrome = r.File(icon, QStringLiteral("monochrome"), QStringLiteral("icon.monochrome"));
-  p.Dark = r.File(icon, QStringLiteral("dark"), QStringLiteral("icon.dark"));
-  p.Tinted = r.File(icon, QStringLiteral("tinted"), QStringLiteral("icon.tinted"));
+  // The layers that are always a file; the background may be a colour instead (below).
+  for (const TLayerFacts& layer : IconLayerTable())
+    if (layer.Key.startsWith(u"icon.") && layer.Layer != TIconLayer::Background)
+      p.*layer.File = r.File(icon, layer.Key.section(u'.', 1), layer.Key);
 
   const QJsonValue padding = icon.value(u"padding");
   if (!padding.isUndefined()) {
@@ -203,6 +203,16 @@ void ReadIcon(const TReader& r, const QJsonObject& root, TIconProject& p) {
   if (!trim.isUndefined() && !trim.isBool())
     r.Fail(QStringLiteral("icon.trim"), trim, QStringLiteral("expected true or false"));
   p.Trim = trim.toBool();
+  p.DarkBackground =
+      r.Colour(icon, QStringLiteral("dark-background"), QStringLiteral("icon.dark-background"));
+  const QJsonValue appearance = icon.value(u"appearance");
+  if (!appearance.isUndefined()) {
+    const std::optional<TBundleAppearance> look = FindBundleAppearance(appearance.toString());
+    if (!look)
+      r.Fail(QStringLiteral("icon.appearance"), appearance,
+             QStringLiteral("expected \"light\", \"dark\" or \"tinted\""));
+    p.Appearance = look.value_or(p.Appearance);
+  }
 
   // A colour, or a picture file: text that reads as a colour is one ("#..." always is meant as
   // one), unless a file of that name is there.
@@ -260,7 +270,7 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
   p.SplashBackground = light ? *light : iconColour ? p.Background : QColor(Qt::white);
   const std::optional<QColor> night =
       r.Colour(dark, QStringLiteral("background"), QStringLiteral("splash.dark.background"));
-  if (night) p.SplashDarkBackground = *night;
+  if (night || p.DarkBackground) p.SplashDarkBackground = night ? *night : *p.DarkBackground;
   if (!wanted) return;
 
   const QString lightHex = p.SplashBackground.name(QColor::HexRgb).toUpper();
@@ -276,9 +286,11 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
     p.Notes << Note(QStringLiteral("splash.dark.source"),
                     QStringLiteral("the dark launch screens show the light picture"));
   if (!night)
-    p.Notes << Note(QStringLiteral("splash.dark.background"),
-                    QStringLiteral("the dark launch screens' colour is %1")
-                        .arg(p.SplashDarkBackground.name(QColor::HexRgb).toUpper()));
+    p.Notes << Note(
+        QStringLiteral("splash.dark.background"),
+        QStringLiteral("the dark launch screens' colour is %1%2")
+            .arg(p.SplashDarkBackground.name(QColor::HexRgb).toUpper(),
+                 p.DarkBackground ? QStringLiteral(", icon.dark-background's") : QString()));
   if (p.SplashFill == TSplashFill::Cover)
     p.Notes << QStringLiteral(
                    "splash.fill: cover; Android shows an icon on its launch screen, not a "
@@ -338,20 +350,30 @@ void AddIconNotes(TIconProject& p) {
                       QStringLiteral("Android's themed icon takes icon.foreground's shape"));
   }
   if (wants(TExportTarget::Ios)) {
+    // A layered icon bundle as the source gives the looks it has of its own.
+    const std::vector<TBundleAppearance> own =
+        IsIconBundle(p.Source) ? BundleAppearances(p.Source) : std::vector<TBundleAppearance>();
+    const auto bundleHas = [&own](TBundleAppearance a) {
+      return std::find(own.begin(), own.end(), a) != own.end();
+    };
+    const QString bundleLook = QStringLiteral("iOS's %1 icon is icon.source's own %1 appearance");
     if (p.Dark.isEmpty())
       p.Notes << Note(QStringLiteral("icon.dark"),
-                      layered
-                          ? QStringLiteral("iOS's dark icon is icon.foreground on transparency, "
-                                           "placed as the light icon places its art")
-                          : QStringLiteral("no dark iOS icon (iOS shows the default one); "
-                                           "give icon.dark or icon.foreground for one"));
+                      bundleHas(TBundleAppearance::Dark) ? bundleLook.arg(QStringLiteral("dark"))
+                      : layered ? QStringLiteral("iOS's dark icon is icon.foreground on %1, "
+                                                 "placed as the light icon places its art")
+                                      .arg(p.DarkBackground ? QStringLiteral("icon.dark-background")
+                                                            : QStringLiteral("transparency"))
+                                : QStringLiteral("no dark iOS icon (iOS shows the default one); "
+                                                 "give icon.dark or icon.foreground for one"));
     if (p.Tinted.isEmpty())
-      p.Notes << Note(QStringLiteral("icon.tinted"),
-                      layered
-                          ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on "
-                                           "transparency, placed as the light icon places its art")
-                          : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
-                                           "icon.tinted or icon.foreground for one"));
+      p.Notes << Note(
+          QStringLiteral("icon.tinted"),
+          bundleHas(TBundleAppearance::Tinted) ? bundleLook.arg(QStringLiteral("tinted"))
+          : layered ? QStringLiteral("iOS's tinted icon is icon.foreground in grey on "
+                                     "transparency, placed as the light icon places its art")
+                    : QStringLiteral("no tinted iOS icon (iOS tints the default one); give "
+                                     "icon.tinted or icon.foreground for one"));
   }
 }
 
@@ -426,14 +448,17 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
   root.insert(u"targets", targets);
 
   QJsonObject icon;
-  icon.insert(u"source", path(p.Source));
-  put(icon, QStringLiteral("foreground"), p.Foreground.isEmpty() ? QString() : path(p.Foreground));
+  for (const TLayerFacts& layer : IconLayerTable()) {
+    const QString& file = p.*layer.File;
+    if (layer.Key.startsWith(u"icon.") && layer.Layer != TIconLayer::Background &&
+        (layer.Layer == TIconLayer::Source || !file.isEmpty()))
+      icon.insert(layer.Key.section(u'.', 1), path(file));
+  }
   icon.insert(u"background",
               p.BackgroundPicture.isEmpty() ? colour(p.Background) : path(p.BackgroundPicture));
-  for (const auto& [key, file] :
-       {std::pair{QStringLiteral("monochrome"), p.Monochrome},
-        std::pair{QStringLiteral("dark"), p.Dark}, std::pair{QStringLiteral("tinted"), p.Tinted}})
-    put(icon, key, file.isEmpty() ? QString() : path(file));
+  if (p.DarkBackground) icon.insert(u"dark-background", colour(*p.DarkBackground));
+  if (p.Appearance != TBundleAppearance::Light)
+    icon.insert(u"appearance", BundleAppearanceName(p.Appearance));
   if (p.Padding > 0) icon.insert(u"padding", std::round(p.Padding * 100 * 1000) / 1000);
   if (p.Trim) icon.insert(u"trim", true);
   root.insert(u"icon", icon);
@@ -458,9 +483,17 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
 TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   TTargetOptions options;
   options.Background = p.Background;
+  options.DarkBackground = p.DarkBackground;
   options.Name = DesktopIconName(p.Source);
-  if (QFileInfo(p.Source).suffix().compare(u"svg", Qt::CaseInsensitive) == 0)
-    options.ScalableSource = p.Source;
+  const auto svg = [](const QString& file) {
+    return QFileInfo(file).suffix().compare(u"svg", Qt::CaseInsensitive) == 0 ? file : QString();
+  };
+  options.ScalableSource = svg(p.Source);
+  // The layers the layered icon bundle keeps as the user's documents.
+  options.SvgForeground.File = svg(p.Foreground);
+  options.SvgBackground.File = svg(p.BackgroundPicture);
+  options.SvgDark.File = svg(p.Dark);
+  options.SvgTinted.File = svg(p.Tinted);
   options.SplashFill = p.SplashFill;
   options.SplashBackground = p.SplashBackground;
   options.SplashDarkBackground = p.SplashDarkBackground;
@@ -483,8 +516,8 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
   const TIconProject& p = FProject;
   // Each file once, whichever keys name it; a failure names the first key that did.
   std::map<QString, std::unique_ptr<TObject>> loaded;
-  const auto source = [&](const QString& key, const QString& path) -> TObject* {
-    if (path.isEmpty()) return nullptr;
+  const auto source = [&](const TLayerFacts& layer, const QString& path) -> TObject* {
+    const QString& key = layer.Key;
     auto& slot = loaded[path];
     if (!slot) {
       try {
@@ -503,15 +536,11 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
     }
     return slot.get();
   };
-  TObject* icon = source(QStringLiteral("icon.source"), p.Source);
-  TIconLayers layers;
-  layers.Foreground = source(QStringLiteral("icon.foreground"), p.Foreground);
-  layers.Background = source(QStringLiteral("icon.background"), p.BackgroundPicture);
-  layers.Monochrome = source(QStringLiteral("icon.monochrome"), p.Monochrome);
-  layers.Dark = source(QStringLiteral("icon.dark"), p.Dark);
-  layers.Tinted = source(QStringLiteral("icon.tinted"), p.Tinted);
-  layers.Splash = source(QStringLiteral("splash.source"), p.SplashSource);
-  layers.SplashDark = source(QStringLiteral("splash.dark.source"), p.SplashDarkSource);
+  TIconSources sources = LoadIconSources(p, source);
+  std::vector<std::unique_ptr<TObject>> looks;
+  DrawBundleLooks(sources, p.Appearance, looks);
+  TObject* icon = sources.Source;
+  const TIconLayers& layers = sources.Layers;
 
   if (!QDir().mkpath(p.OutputDir))
     throw EOutputFolderError(

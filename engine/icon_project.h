@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/export_targets.h"
+#include "engine/icon_bundle.h"
+#include "engine/icon_layers.h"
 #include "engine/write_plan.h"
 #include "platform/core/exception.h"
 
@@ -53,8 +55,11 @@ struct TIconProject {
   // "icon"
   QString Source;
   QString Foreground;
-  QString BackgroundPicture;      // "background" when it names a file
-  QColor Background = Qt::white;  // "background" when it is a colour
+  QString BackgroundPicture;             // "background" when it names a file
+  QColor Background = Qt::white;         // "background" when it is a colour
+  std::optional<QColor> DarkBackground;  // "dark-background"
+  // "appearance": the look a layered icon bundle among the icon's sources is drawn in.
+  TBundleAppearance Appearance = TBundleAppearance::Light;
   QString Monochrome;
   QString Dark;
   QString Tinted;

@@ -293,7 +293,7 @@ QImage ViewArt(TTargetExporter& exporter, TPlatformView view, int side) {
     case TPlatformView::AndroidRoundedSquare:
     case TPlatformView::AndroidTeardrop:
     case TPlatformView::WebMaskable:
-      if (!exporter.Layers().Foreground && exporter.SourceFillsItsSquare())
+      if (!exporter.LayeredOptions().ForegroundLayer && exporter.SourceFillsItsSquare())
         return InkOffItsGround(
             exporter.Art({side,
                           view == TPlatformView::IosLight      ? TIconLook::Opaque
@@ -474,15 +474,14 @@ double MaskCut(TTargetExporter& exporter, TPlatformView view) {
 }
 
 QStringList MaskReport(TTargetExporter& exporter, const std::vector<TExportTarget>& targets) {
-  const TIconLayers& layers = exporter.Layers();
+  const TTargetOptions& options = exporter.LayeredOptions();
   QStringList lines;
   for (const TPlatformViewData& v : PlatformViews()) {
     if (std::find(targets.begin(), targets.end(), v.Target) == targets.end()) continue;
-    if (v.View == TPlatformView::IosDark && !layers.Dark && !layers.Foreground) continue;
-    if (v.View == TPlatformView::IosTinted && !layers.Tinted && !layers.Foreground) continue;
-    if (v.View == TPlatformView::AndroidThemed && !exporter.WritesMonochrome()) continue;
-    if (v.View == TPlatformView::AndroidSplash &&
-        !SplashFor(exporter.Options(), TExportTarget::Android))
+    if (v.View == TPlatformView::IosDark && !options.IosDark) continue;
+    if (v.View == TPlatformView::IosTinted && !options.IosTinted) continue;
+    if (v.View == TPlatformView::AndroidThemed && !options.Monochrome) continue;
+    if (v.View == TPlatformView::AndroidSplash && !SplashFor(options, TExportTarget::Android))
       continue;
     if (const double cut = MaskCut(exporter, v.View); cut > MaskCutShown)
       lines << QStringLiteral("%1: %2").arg(v.Name, CutCaption(cut));

@@ -38,6 +38,8 @@ constexpr double kTileRadius = 0.225;
 constexpr int kLaunchLogoPoints = 192;
 // The side at which a source is looked at to tell whether it fills its square.
 constexpr int kShapeProbe = 192;
+// The layered icon bundle's canvas, in points, and the side of its pictures.
+constexpr int kBundleCanvas = 1024;
 // The side at which a control is drawn to find where its ink lies.
 constexpr int kTrimProbe = 512;
 
@@ -181,12 +183,11 @@ const QString TTargetExporter::NoMonochromeNote = QStringLiteral(
     "so its shape alone is a filled square; give a monochrome or foreground layer for one");
 
 TObject* TTargetExporter::ForegroundSource() const {
-  return FLayers.Foreground ? FLayers.Foreground : FSource;
+  return ShownLayer(FSource, FLayers, TIconLayer::Foreground);
 }
 
 TObject* TTargetExporter::SplashPicture(bool dark) const {
-  if (dark && FLayers.SplashDark) return FLayers.SplashDark;
-  return FLayers.Splash ? FLayers.Splash : ForegroundSource();
+  return ShownLayer(FSource, FLayers, dark ? TIconLayer::SplashDark : TIconLayer::Splash);
 }
 
 TObject* TTargetExporter::LaunchLogo(bool dark) const {
@@ -196,9 +197,10 @@ TObject* TTargetExporter::LaunchLogo(bool dark) const {
 
 std::vector<TObject*> TTargetExporter::Sources() const {
   std::vector<TObject*> all;
-  for (TObject* s : {FSource, FLayers.Foreground, FLayers.Background, FLayers.Monochrome,
-                     FLayers.Dark, FLayers.Tinted, FLayers.Splash, FLayers.SplashDark})
+  for (const TLayerFacts& layer : IconLayerTable()) {
+    TObject* s = layer.Loaded ? FLayers.*layer.Loaded : FSource;
     if (s && std::find(all.begin(), all.end(), s) == all.end()) all.push_back(s);
+  }
   return all;
 }
 
@@ -324,14 +326,13 @@ QImage TTargetExporter::ShownBackground(int size) {
   return BackgroundLayer(layer).copy((layer - size) / 2, (layer - size) / 2, size, size);
 }
 
-bool TTargetExporter::WritesMonochrome() {
-  if (FLayers.Monochrome || FLayers.Foreground) return true;
-  return !SourceFillsItsSquare();
-}
-
 bool TTargetExporter::SourceFillsItsSquare() {
-  // The source's own square, whatever room the padding leaves around it.
-  return OpaqueToItsEdges(Fitted(FSource, kShapeProbe, kShapeProbe));
+  if (!FFillsItsSquare) {
+    const THeldSources held(*this);  // a control is drawn to look at
+    // The source's own square, whatever room the padding leaves around it.
+    FFillsItsSquare = OpaqueToItsEdges(Fitted(FSource, kShapeProbe, kShapeProbe));
+  }
+  return *FFillsItsSquare;
 }
 
 QImage TTargetExporter::Picture(const TIconPicture& picture) {
@@ -375,6 +376,12 @@ QImage TTargetExporter::Art(const TIconPicture& picture) {
       return Picture({n, TIconLook::Plain, {}});
     case TIconLook::Background:
       return Blank(n);
+    case TIconLook::Dark:
+      // The glyph where the light icon has its art, so that the icon keeps its size when the
+      // phone turns dark.
+      return MadeOnce(key, [&] {
+        return FLayers.Dark ? FittedArt(FLayers.Dark, n) : Art({n, TIconLook::Opaque, {}});
+      });
     case TIconLook::Legacy:
       return MadeOnce(key, [&] { return LegacyArt(n); });
     case TIconLook::Tile: {
@@ -461,9 +468,15 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       image = Overlay(BackgroundLayer(n), ForegroundSource(), kMaskableSafe);
       break;
     case TIconLook::Dark:
-      // The glyph where the light icon has its art, on nothing, so that the icon keeps its size
-      // when the phone turns dark: drawn once for the dark and the tinted icon.
-      image = FLayers.Dark ? FittedArt(FLayers.Dark, n) : Art({n, TIconLook::Opaque, {}});
+      image = Art(picture);
+      if (FOptions.DarkBackground) {
+        QImage art = image;
+        image = Blank(n, *FOptions.DarkBackground);
+        QPainter(&image).drawImage(0, 0, art);
+      }
+      break;
+    case TIconLook::BundleDark:
+      image = Art({n, TIconLook::Dark, {}});
       break;
     case TIconLook::Tinted:
       image = Grey(FLayers.Tinted ? FittedArt(FLayers.Tinted, n) : Art({n, TIconLook::Opaque, {}}));
@@ -633,6 +646,7 @@ QByteArray TTargetExporter::Encoded(const TPlannedFile& file, std::vector<QImage
 }
 
 TTargetExporter::THeldSources::THeldSources(TTargetExporter& exporter) : FExporter(exporter) {
+  if (FExporter.FHolds++ > 0) return;
   FExporter.FNaturalSizes.clear();
   for (TObject* source : FExporter.Sources())
     if (auto* control = dynamic_cast<TControl*>(source)) {
@@ -642,26 +656,64 @@ TTargetExporter::THeldSources::THeldSources(TTargetExporter& exporter) : FExport
 }
 
 TTargetExporter::THeldSources::~THeldSources() {
+  if (--FExporter.FHolds > 0) return;
   FRestores.clear();
   FExporter.FNaturalSizes.clear();
 }
 
-TTargetOptions TTargetExporter::PlanOptions(TExportTarget target) {
-  TTargetOptions options = FOptions;
-  options.BackgroundPicture = FLayers.Background != nullptr;
-  options.ForegroundLayer = FLayers.Foreground != nullptr;
-  options.IosDark = FLayers.Dark || FLayers.Foreground;
-  options.IosTinted = FLayers.Tinted || FLayers.Foreground;
-  options.IosDarkLayer = FLayers.Dark != nullptr;
-  options.IosTintedLayer = FLayers.Tinted != nullptr;
-  options.SplashDarkPicture = FLayers.SplashDark != nullptr;
-  options.Monochrome = target != TExportTarget::Android || WritesMonochrome();
-  return options;
+const TTargetOptions& TTargetExporter::LayeredOptions() {
+  if (!FLayered) {
+    TTargetOptions options = FOptions;
+    options.BackgroundPicture = FLayers.Background != nullptr;
+    options.ForegroundLayer = FLayers.Foreground != nullptr;
+    options.IosDark = FLayers.Dark || FLayers.Foreground;
+    options.IosTinted = FLayers.Tinted || FLayers.Foreground;
+    options.IosDarkLayer = FLayers.Dark != nullptr;
+    options.IosTintedLayer = FLayers.Tinted != nullptr;
+    options.SplashDarkPicture = FLayers.SplashDark != nullptr;
+    options.Monochrome = FLayers.Monochrome || FLayers.Foreground || !SourceFillsItsSquare();
+    if (options.ForegroundLayer) {
+      const THeldSources held(*this);  // the documents' own sizes; a control drawn for its ink
+      PlaceBundleSvg(options.SvgForeground, FLayers.Foreground, TIconLook::BundleArt);
+      PlaceBundleSvg(options.SvgBackground, FLayers.Background, TIconLook::BundleBack);
+      PlaceBundleSvg(options.SvgDark, FLayers.Dark, TIconLook::BundleDark);
+      PlaceBundleSvg(options.SvgTinted, FLayers.Tinted, TIconLook::Tinted);
+    }
+    FLayered = options;
+  }
+  return *FLayered;
 }
 
-int TTargetExporter::FileCount(TExportTarget target) {
-  const THeldSources held(*this);  // the monochrome probe may draw a control
-  return int(PlanTarget(target, PlanOptions(target)).size());
+void TTargetExporter::PlaceBundleSvg(TTargetOptions::TBundleSvg& svg, TObject* layer,
+                                     TIconLook look) {
+  if (svg.File.isEmpty()) return;
+  // Only an SVG document has a size of its own in points; a drawing, or a document reduced to
+  // the canvas limit, is drawn to a picture instead.
+  auto* control = dynamic_cast<TControl*>(layer);
+  const auto natural = control ? FNaturalSizes.find(control) : FNaturalSizes.end();
+  if (!control || control->ClassName() != u"TSvgImage" || natural == FNaturalSizes.end() ||
+      natural->second.isEmpty() ||
+      std::max(natural->second.width(), natural->second.height()) >= TBitmap::MaxCanvasSide) {
+    svg.File.clear();
+    return;
+  }
+  // The bundle draws the document at its size, centred on the canvas; scaled and moved, it
+  // lands where the look's picture has it.
+  const QSizeF size = natural->second;
+  const double side = std::max(size.width(), size.height());
+  if (look == TIconLook::BundleBack) {  // cut to cover the layer the launcher shows the middle of
+    svg.Scale = Round(kBundleCanvas * kLegacyLayer) / std::min(size.width(), size.height());
+    svg.Move = {};
+    return;
+  }
+  const int box = look == TIconLook::BundleArt ? SafeSquare(kBundleCanvas, ArtBox(kLegacySafe))
+                  : FOptions.Padding > 0       ? SafeSquare(kBundleCanvas, ArtBox(1.0))
+                                               : kBundleCanvas;
+  // Fitted as Fitted fits it: the square the document is centred in, or its ink when trimmed.
+  QRectF ink(0, 0, 1, 1);
+  if (FOptions.Trim && !Trimmed(layer).Ink.isEmpty()) ink = Trimmed(layer).Ink;
+  svg.Scale = box / (std::max(ink.width(), ink.height()) * side);
+  svg.Move = -svg.Scale * side * (ink.center() - QPointF(0.5, 0.5));
 }
 
 TPlannedSet TTargetExporter::PlanSet(TExportTarget target, const QString& subFolder,
@@ -678,12 +730,9 @@ TPlannedSet TTargetExporter::PlanSet(TExportTarget target, const QString& subFol
   CheckOutputFolder(FOutputDir);
   CheckSource(FSource && !unknown ? FSource : unknown);
 
-  TTargetOptions options;
-  {
-    const THeldSources held(*this);  // the monochrome probe may draw a control
-    options = PlanOptions(target);
-  }
-  if (!options.Monochrome && events.OnNote) events.OnNote(NoMonochromeNote);
+  const TTargetOptions& options = LayeredOptions();
+  if (target == TExportTarget::Android && !options.Monochrome && events.OnNote)
+    events.OnNote(NoMonochromeNote);
   const auto plan = std::make_shared<const std::vector<TPlannedFile>>(PlanTarget(target, options));
 
   TPlannedSet set;

@@ -16,24 +16,13 @@
 #include <vector>
 
 #include "engine/export_targets.h"
+#include "engine/icon_layers.h"
 #include "engine/write_plan.h"
 #include "platform/picture/png_encoder.h"
 
 class TObject;
 class TBitmap;
 class TControl;
-
-// The layers of an icon beyond its source, each a TBitmap or a TControl, not owned, and
-// optional: what is missing falls back to the source.
-struct TIconLayers {
-  TObject* Foreground = nullptr;  // the adaptive icon's foreground, the glyph of the others
-  TObject* Background = nullptr;  // a picture behind the foreground instead of the colour
-  TObject* Monochrome = nullptr;  // the themed icon's shape (else the foreground's)
-  TObject* Dark = nullptr;        // the iOS dark icon (else the foreground on transparency)
-  TObject* Tinted = nullptr;      // the iOS tinted icon (else the foreground in grey)
-  TObject* Splash = nullptr;      // the launch screens' logo or picture (else the foreground)
-  TObject* SplashDark = nullptr;  // the same for the dark appearance (else the light one)
-};
 
 // Writes the files that PlanTarget lists for a target, from one source picture (a TBitmap,
 // resampled from the full source for every size, or a TControl, rendered afresh at each) and
@@ -61,7 +50,7 @@ class TTargetExporter {
   const TTargetOptions& Options() const { return FOptions; }
   void SetOptions(const TTargetOptions& options) {
     FOptions = options;
-    FMade.clear();
+    ForgetSources();
   }
   const QString& OutputDir() const { return FOutputDir; }
   // Raises "导出目录不存在" unless the text names an existing directory, as the converter does.
@@ -76,16 +65,15 @@ class TTargetExporter {
   // Writes the target's set alone, saying it through Events.
   void Export(TExportTarget target, const QString& subFolder = {});
 
-  // How many files Export(target) writes from the present sources, layers and options.
-  int FileCount(TExportTarget target);
-
-  // Whether Android gets a themed-icon layer: always from a monochrome or foreground layer;
-  // from the source alone only when its shape is not a filled square, which is what the
-  // launcher would show of a source that is opaque to its edges.
-  bool WritesMonochrome();
+  // The options every set is planned with: the given ones and what the layers imply, derived
+  // once per sources and options: which layers have pictures of their own, and whether Android
+  // gets a themed-icon layer (always from a monochrome or foreground layer; from the source
+  // alone only when its shape is not a filled square, which is what the launcher would show of
+  // a source that is opaque to its edges).
+  const TTargetOptions& LayeredOptions();
   // Whether the source, fitted into its square without padding, is opaque along the middle
   // half of that square's four edges: a full-bleed square or tile, whose art is what differs
-  // from its own ground. Needs the sources held (THeldSources) when one is a control.
+  // from its own ground. Found once per sources and options.
   bool SourceFillsItsSquare();
   // Said as a note when the Android set is written without its themed-icon layer.
   static const QString NoMonochromeNote;
@@ -103,8 +91,9 @@ class TTargetExporter {
   // are their own art.
   QImage Art(const TIconPicture& picture);
 
-  // While one lives, pictures may be made outside Export (previews): the control sources are
-  // unaligned, sized freely, and put back as found when it ends.
+  // While one lives, pictures may be made outside a plan's writing (previews): the control
+  // sources are unaligned, sized freely, and put back as found when the first one ends (one
+  // made while another lives changes nothing).
   class THeldSources {
    public:
     explicit THeldSources(TTargetExporter& exporter);
@@ -122,6 +111,8 @@ class TTargetExporter {
     std::lock_guard lock(FMadeLock);
     FMade.clear();
     FTrimmed.clear();
+    FLayered.reset();
+    FFillsItsSquare.reset();
   }
   // A picture made once per sources and options, also when two workers ask for it at once.
   using TPictureKey = std::tuple<int, int, TIconLook, bool, int, bool, int, int>;
@@ -139,8 +130,9 @@ class TTargetExporter {
   TTrimmed Trimmed(TObject* source);
   QImage LegacyArt(int size);
 
-  // The options a target is planned with: the given ones, with what the layers decide.
-  TTargetOptions PlanOptions(TExportTarget target);
+  // Where the layered icon bundle places an SVG layer kept as it is, for the look its picture
+  // would have; the file is let go (the layer drawn to a picture) when it cannot be placed.
+  void PlaceBundleSvg(TTargetOptions::TBundleSvg& svg, TObject* layer, TIconLook look);
   QImage Make(const TIconPicture& picture);
   // The picture a look is made from, which files of its own may show too.
   std::optional<TIconPicture> Base(const TIconPicture& picture) const;
@@ -185,4 +177,8 @@ class TTargetExporter {
   std::mutex FMadeLock;
   // What trimming found of each source, kept while the sources stay (under FMadeLock).
   std::map<const TObject*, TTrimmed> FTrimmed;
+  // What the layers imply, kept while the sources and options stay.
+  std::optional<TTargetOptions> FLayered;
+  std::optional<bool> FFillsItsSquare;
+  int FHolds = 0;  // THeldSources alive
 };

@@ -254,17 +254,6 @@ bool Hidden(const QJsonObject& object, const QString& appearance, const QString&
   return v.toBool();
 }
 
-QString AppearanceName(TIconBundleImage::TAppearance appearance) {
-  switch (appearance) {
-    case TIconBundleImage::TAppearance::Dark:
-      return QStringLiteral("dark");
-    case TIconBundleImage::TAppearance::Tinted:
-      return QStringLiteral("tinted");
-    default:
-      return QStringLiteral("light");
-  }
-}
-
 // The transform of a position: scaled about the canvas's centre, then moved.
 QTransform Placed(const TPosition& p) {
   const double c = TIconBundleImage::CanvasPoints / 2.0;
@@ -280,6 +269,7 @@ struct TIconBundleImage::TIcon {
   std::vector<TGroup> Groups;
   std::map<QString, std::unique_ptr<TObject>> Pictures;  // TBitmap or TSvgImage
   QString Name;
+  std::vector<TBundleAppearance> Appearances;  // besides the default, given something of their own
 };
 
 TIconBundleImage::TIconBundleImage(TComponent* owner) : TControl(owner) {}
@@ -288,7 +278,7 @@ TIconBundleImage::~TIconBundleImage() = default;
 
 void TIconBundleImage::LoadFromFile(const QString& path, TAppearance appearance) {
   const QString folder = IconBundleFolder(path);
-  const QString a = AppearanceName(appearance);
+  const QString a = BundleAppearanceName(appearance);
   auto icon = std::make_shared<TIcon>();
   icon->Name = folder;
   try {
@@ -308,6 +298,7 @@ void TIconBundleImage::LoadFromFile(const QString& path, TAppearance appearance)
                          .arg(error.offset)};
     if (!document.isObject()) throw TRefusal{QStringLiteral("its icon.json is not an object")};
     const QJsonObject root = document.object();
+    icon->Appearances = BundleAppearances(root);
     icon->Fill = ParseFill(Pick(root, QStringLiteral("fill"), a, QStringLiteral("the icon's")), a,
                            QStringLiteral("the icon's"), true);
     const QJsonArray groups = Array(root.value(QStringLiteral("groups")), QStringLiteral("groups"));
@@ -380,6 +371,17 @@ void TIconBundleImage::LoadFromFile(const QString& path, TAppearance appearance)
   FIcon = std::move(icon);
   FCache = {};
   SetBounds(Position().X(), Position().Y(), CanvasPoints, CanvasPoints);
+}
+
+std::unique_ptr<TObject> TIconBundleImage::InAppearance(TBundleAppearance appearance) const {
+  if (!FIcon) throw EIconBundleRefused(QString(), QStringLiteral("no bundle is loaded"));
+  auto drawn = std::make_unique<TIconBundleImage>();
+  drawn->LoadFromFile(FIcon->Name, appearance);
+  return drawn;
+}
+
+std::vector<TBundleAppearance> TIconBundleImage::Appearances() const {
+  return FIcon ? FIcon->Appearances : std::vector<TBundleAppearance>();
 }
 
 QImage TIconBundleImage::Render(int pixels) {

@@ -24,19 +24,23 @@ class EIconBundleRefused : public ESvgRefused {
 // each layer at its position, scale and opacity, coloured by its fill, blended as it says,
 // hidden ones left out. The glass, light and shadows that the system adds are not drawn. Each
 // key's specialization for the appearance asked (light by default) is taken where there is one.
-class TIconBundleImage : public TControl {
+class TIconBundleImage : public TControl, public TAppearanceSource {
  public:
   explicit TIconBundleImage(TComponent* owner = nullptr);
   ~TIconBundleImage() override;
   QString ClassName() const override { return QStringLiteral("TIconBundleImage"); }
 
-  enum class TAppearance { Light, Dark, Tinted };
+  using TAppearance = TBundleAppearance;
   // Reads the bundle (its folder, or its icon.json) and every picture it names; raises
   // EIconBundleRefused and leaves the control as it was when any of it fails. The control takes the
   // canvas's size, 1024.
   void LoadFromFile(const QString& folder, TAppearance appearance = TAppearance::Light);
 
   bool IsEmpty() const { return !FIcon; }
+  // The bundle read again and drawn in another appearance; raises EIconBundleRefused as loading
+  // does (an empty control has nothing to read).
+  std::unique_ptr<TObject> InAppearance(TBundleAppearance appearance) const override;
+  std::vector<TBundleAppearance> Appearances() const override;
   static constexpr int CanvasPoints = 1024;
   // Bounds of a bundle: the icon editor's have a few groups of a few layers.
   static constexpr int MaxLayers = 256;

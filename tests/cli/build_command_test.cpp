@@ -524,7 +524,7 @@ TEST_F(BuildCommandTest, BadProjectsExitWithTwoAndWriteNothing) {
                    "colour (#RGB, #RRGGBB or a colour name, opaque)",
                    "vantelo-export: vantelo.json:5: icon.forground = \"logo.svg\": unknown "
                    "key (icon takes source, foreground, background, monochrome, dark, tinted, "
-                   "padding, trim)",
+                   "dark-background, appearance, padding, trim)",
                    "vantelo-export: vantelo.json:7: targets = \"iphone\": unknown target "
                    "(ios, android, web, desktop, macos, windows, icons, launch or splash)"}))
       << three.Err.toStdString();

@@ -36,6 +36,9 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
       {R"(, "padding": -1)", 0, false, "icon.padding = -1: expected a percent from 0 to 30"},
       {R"(, "padding": "10")", 0, false, "icon.padding = \"10\": expected a percent"},
       {R"(, "trim": "yes")", 0, false, "icon.trim = \"yes\": expected true or false"},
+      {R"(, "dark-background": "#12")", 0, false, "icon.dark-background = \"#12\": not a colour"},
+      {R"(, "appearance": "night")", 0, false,
+       "icon.appearance = \"night\": expected \"light\", \"dark\" or \"tinted\""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Icon.toStdString());
@@ -59,7 +62,8 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
   TIconProject p = ParseIconProject(
       R"({"output": "out", "targets": ["android", "splash", "icons"],
           "icon": {"source": "a.png", "foreground": "b.png", "background": "c.png",
-                   "dark": "b.png", "padding": 10, "trim": true},
+                   "dark": "b.png", "padding": 10, "trim": true,
+                   "dark-background": "#101820", "appearance": "tinted"},
           "ios": {"sizes": "all"},
           "splash": {"source": "b.png", "background": "#123456", "fill": "cover",
                      "dark": {"source": "c.png", "background": "navy"}}})",
@@ -80,6 +84,13 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
   EXPECT_TRUE(back.IosAllSizes);
   EXPECT_EQ(back.SplashBackground, QColor(0x12, 0x34, 0x56));
   EXPECT_EQ(back.SplashDarkBackground, QColor(Qt::darkBlue));
+  EXPECT_EQ(back.DarkBackground, QColor(0x10, 0x18, 0x20));
+  EXPECT_EQ(back.Appearance, TBundleAppearance::Tinted);
+  // The icon's dark colour is the dark launch screens' where they name none of their own.
+  EXPECT_EQ(ParseIconProject(R"({"icon": {"source": "a.png", "dark-background": "#101820"}})",
+                             QStringLiteral("p.json"), dir.path())
+                .SplashDarkBackground,
+            QColor(0x10, 0x18, 0x20));
   EXPECT_EQ(back.SplashFill, TSplashFill::Cover);
   // A background colour, not a picture, stays a colour.
   p.BackgroundPicture.clear();
