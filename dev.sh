@@ -70,16 +70,20 @@ case "${1:-}" in
     # ENVIRONMENT property would be split by the test discovery.
     export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
     configure_and_build build
-    ctest --test-dir build --output-on-failure --timeout 600
+    # The tests share no fixed file or port (each works in a folder of its own), so they run
+    # side by side, one per core.
+    ctest --test-dir build --output-on-failure --timeout 600 --parallel "$(nproc)"
     # The resource generators, which no test runs, are built in the plain tree only.
     configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DVANTELO_SANITIZE=ON -DVANTELO_TOOLS=OFF
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir build-asan --output-on-failure --timeout 900
-    for target in picture size component svg deflater; do
-      log=build-fuzz/fuzz-$target.log
-      mkdir -p build-fuzz
+      ctest --test-dir build-asan --output-on-failure --timeout 900 --parallel "$(nproc)"
+    # Each fuzz target gets its whole minute on a core: they are built first, then run two at a
+    # time where there are two cores.
+    tests/fuzz/run.sh --build
+    fuzz() {  # target: a minute of it; fails on a finding, its log shown
+      local target=$1 log=build-fuzz/fuzz-$1.log
       echo "Fuzzing $target for a minute"
       # LeakSanitizer's own tracer can crash in its leak check at exit, after every input ran
       # clean ("LeakSanitizer has encountered a fatal error", the empty input as the crash):
@@ -90,9 +94,21 @@ case "${1:-}" in
           tests/fuzz/run.sh "$target" 60 >"$log" 2>&1; }; then
         tail -n 80 "$log"
         echo "fuzz target $target failed; its input is in build-fuzz/fuzz-artifacts/$target/" >&2
-        exit 1
+        return 1
       fi
-      grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' "$log"
+      grep -E '^(Done|stat::(number_of_executed_units|peak_rss_mb))' "$log" | sed "s/^/$target: /"
+    }
+    targets=(picture size component svg deflater)
+    at_once=$(($(nproc) > 1 ? 2 : 1))
+    for ((i = 0; i < ${#targets[@]}; i += at_once)); do
+      pids=()
+      for target in "${targets[@]:i:at_once}"; do
+        fuzz "$target" &
+        pids+=($!)
+      done
+      failed=0
+      for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+      [ "$failed" -eq 0 ] || exit 1
     done
     ;;
   install-app)

@@ -62,7 +62,7 @@ hyperfine -N --warmup 5 --runs "$runs" --export-json "$work/start.json" \
   -n "$base icons" "$old icons $work/icon.png $work/out --quiet" \
   -n "this icons" "$new icons $work/icon.png $work/out --quiet"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "shared libraries loaded at start: $base $(ldd "$old" | wc -l), this $(ldd "$new" | wc -l)"
+echo "shared libraries loaded with the program itself: $base $(ldd "$old" | wc -l), this $(ldd "$new" | wc -l)"
 # Medians of wall time, and means of processor time (user + system), the steadier figure on a
 # shared machine; each of this tree's against the other's.
 python3 - "$work/start.json" <<'EOF'

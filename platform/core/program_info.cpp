@@ -21,9 +21,12 @@ QString VersionLine(const QString& programName) {
   return programName + u' ' + QStringLiteral(VANTELO_VERSION);
 }
 
+QString ProgramFile(const QString& relativePath) {
+  return QDir::cleanPath(ProgramDir() + u'/' + relativePath);
+}
+
 QString SharedDataFile(const QString& relativePath) {
-  const QString file = QDir::cleanPath(ProgramDir() + u'/' + QStringLiteral(VANTELO_DATA_FROM_BIN) +
-                                       u'/' + relativePath);
+  const QString file = ProgramFile(QStringLiteral(VANTELO_DATA_FROM_BIN) + u'/' + relativePath);
   return QFileInfo::exists(file) ? file : QString();
 }
 

@@ -12,3 +12,5 @@ QString ReadmeLine();
 // program's own place (PREFIX/bin), so that an installation works wherever its prefix is; an
 // empty text when there is no such file.
 QString SharedDataFile(const QString& relativePath);
+// A path relative to the running program's own folder, made absolute.
+QString ProgramFile(const QString& relativePath);

@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 #include <png.h>
+#include <sys/mman.h>
 
 #include <QRgb>
 #include <algorithm>
@@ -18,6 +19,41 @@
 #include "platform/picture/png_filters.h"
 
 namespace {
+
+// A decoded picture's block, taken from the system in huge pages where it gives them, and
+// filled in as it is mapped: written page by page as the rows are inflated, a 4 MB picture
+// faults a thousand times, a third of the processor time of an icon set from a 1024 px PNG.
+struct TPictureBlock {
+  uint8_t* Start;
+  size_t Length;
+};
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+void FreePictureBlock(void* info) {
+  const auto* block = static_cast<TPictureBlock*>(info);
+  munmap(block->Start, block->Length);
+  delete block;
+}
+
+TPictureBlock* AllocatePictureBlock(size_t bytes) {
+  // Whole huge pages at a huge page's boundary: the mapping is cut to them.
+  const size_t length = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* mapped =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  auto* raw = static_cast<uint8_t*>(mapped);
+  auto* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + kHugePage - 1) &
+                                           ~uintptr_t(kHugePage - 1));
+  if (start > raw) munmap(raw, size_t(start - raw));
+  if (const size_t tail = size_t(raw + length + kHugePage - (start + length)))
+    munmap(start + length, tail);
+  madvise(start, length, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  madvise(start, length, MADV_POPULATE_WRITE);  // older systems fault the pages in as before
+#endif
+  return new TPictureBlock{start, length};
+}
 
 quint32 Be32(QByteArrayView d, qsizetype at) {
   return quint32(quint8(d[at])) << 24 | quint32(quint8(d[at + 1])) << 16 |
@@ -339,10 +375,10 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
   const size_t rowBytes = size_t(width) * bpp, pictureRow = size_t(width) * 4;
   const size_t inflated = (rowBytes + 1) * height;
   const size_t block = std::max(inflated, pictureRow * height);
-  auto* pixels = static_cast<uint8_t*>(std::malloc(block));
-  if (!pixels) return {};
-  const QImageCleanupFunction freeBlock = [](void* p) { std::free(p); };
-  std::unique_ptr<uint8_t, QImageCleanupFunction> owned(pixels, freeBlock);
+  TPictureBlock* const mapped = AllocatePictureBlock(block);
+  if (!mapped) return {};
+  std::unique_ptr<TPictureBlock, QImageCleanupFunction> owned(mapped, FreePictureBlock);
+  uint8_t* const pixels = mapped->Start;
   uint8_t* const rows = pixels + (block - inflated);
   const std::unique_ptr<libdeflate_decompressor, TDecompressorDeleter> decompressor(
       libdeflate_alloc_decompressor());
@@ -368,7 +404,7 @@ QImage DecodeCommonPng(QByteArrayView d, int maxSide) {
     row.swap(prev);
   }
   QImage image(pixels, int(width), int(height), qsizetype(pictureRow),
-               QImage::Format_ARGB32_Premultiplied, freeBlock, pixels);
+               QImage::Format_ARGB32_Premultiplied, FreePictureBlock, mapped);
   if (image.isNull()) return {};
   owned.release();  // the picture frees the block
   return image;

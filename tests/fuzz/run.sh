@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a bounded time on its seed corpus, building it first when needed.
 #   tests/fuzz/run.sh TARGET SECONDS [libFuzzer options or input files...]
+#   tests/fuzz/run.sh --build    builds every target, as runs side by side would in turn
 # TARGET is picture, size, component, svg or deflater. New inputs that reach new code collect in
 # build-fuzz/fuzz-corpus/TARGET; a crash, leak, hang or memory blow-up leaves its input in
 # build-fuzz/fuzz-artifacts/TARGET/ and makes the script fail. To replay one input:
@@ -8,25 +9,41 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+build=${VANTELO_FUZZ_BUILD:-build-fuzz}
+targets=(picture size component svg deflater)
+
+# Configures the fuzz tree when it has none, and builds the given targets; runs started side by
+# side take turns at it.
+build_targets() {
+  mkdir -p "$build"
+  exec 9>"$build/.build-lock"
+  flock 9
+  if [ ! -f "$build/build.ninja" ]; then
+    launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_FUZZ=ON -DVANTELO_TESTS=OFF \
+      "${launcher[@]}" >/dev/null
+  fi
+  cmake --build "$build" --target "${@/#/fuzz_}"
+  exec 9>&-
+}
+
+if [ "${1:-}" = --build ]; then
+  build_targets "${targets[@]}"
+  exit 0
+fi
 if [ $# -lt 2 ]; then
   echo "usage: tests/fuzz/run.sh picture|size|component|svg|deflater SECONDS [libFuzzer args...]" >&2
+  echo "       tests/fuzz/run.sh --build    builds every target" >&2
   exit 2
 fi
 target=$1
 duration=$2
 shift 2
-build=${VANTELO_FUZZ_BUILD:-build-fuzz}
 seeds=tests/fuzz/corpus/$target
 [ -d "$seeds" ] || { echo "no seed corpus $seeds" >&2; exit 2; }
-
-if [ ! -f "$build/build.ninja" ]; then
-  launcher=()
-  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_FUZZ=ON -DVANTELO_TESTS=OFF \
-    "${launcher[@]}" >/dev/null
-fi
-cmake --build "$build" --target "fuzz_$target"
+build_targets "$target"
 
 work=$build/fuzz-corpus/$target
 artifacts=$build/fuzz-artifacts/$target
