@@ -791,10 +791,23 @@ void TPlanner::PlanExpo(const TExpoPart& part) {
           ProducedColor(android + QStringLiteral("values/ic_launcher_background.xml"),
                         QStringLiteral("ic_launcher_background")));
 
-    // ios.icon: the light, dark and tinted looks; a single picture becomes the light one.
+    // ios.icon: the layered bundle where the export made one, else the light, dark and tinted
+    // looks; a single picture becomes the light one.
     const QStringList iosIcon = {QStringLiteral("ios"), QStringLiteral("icon")};
     const QJsonValue current = json.Value(top + iosIcon).value_or(QJsonValue());
-    if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
+    const QString bundle = QStringLiteral("ios/AppIcon.icon/");
+    const QString ourBundle =
+        QStringLiteral("./") + Join(part.AssetsDir.mid(base == u"." ? 0 : base.size() + 1),
+                                    QStringLiteral("AppIcon.icon"));
+    if (Produced(bundle + QStringLiteral("icon.json")) &&
+        (!current.isString() || current.toString().endsWith(QStringLiteral(".png")) ||
+         current.toString() == ourBundle)) {
+      json.Set(top + iosIcon, QJsonValue(ourBundle));
+      for (const auto& [path, bytes] : FProduced)
+        if (path.startsWith(bundle))
+          pictures.emplace_back(Join(base, ourBundle.mid(2) + u'/' + path.mid(bundle.size())),
+                                bytes);
+    } else if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
       Note(QStringLiteral("%1: ios.icon names %2, which is left as it is")
                .arg(part.AppJson, current.toString()));
     } else {
