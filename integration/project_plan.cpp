@@ -983,6 +983,7 @@ QString TProjectPlan::Text() const {
     const char* word = step.Action == TPlanAction::Add       ? "add    "
                        : step.Action == TPlanAction::Replace ? "replace"
                        : step.Action == TPlanAction::Edit    ? "edit   "
+                       : step.Action == TPlanAction::Remove  ? "remove "
                                                              : "keep   ";
     out += QString::fromLatin1(word) + u' ' + step.Path;
     if (step.Picture.isValid())
