@@ -23,8 +23,9 @@ TOrderedWriter::TOrderedWriter()
 
 void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels, const QString& fileName,
                          std::function<void()> written) {
-  Add(std::move(encode), pixels,
-      [fileName](QByteArray bytes) { WriteWholeFile(fileName, bytes); }, std::move(written));
+  Add(
+      std::move(encode), pixels, [fileName](QByteArray bytes) { WriteWholeFile(fileName, bytes); },
+      std::move(written));
 }
 
 void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels,

@@ -24,7 +24,7 @@ namespace {
 // (on a worker, one file at a time), `stored` said once it is; false when cancelled.
 bool RunPlan(const TWritePlan& plan, const TWriteEvents& events,
              const std::function<std::function<void(QByteArray)>(const TPlannedSet& set,
-                                                                const TPlannedWrite& file)>& store,
+                                                                 const TPlannedWrite& file)>& store,
              const std::function<void(const TPlannedSet& set, const TPlannedWrite& file)>& stored) {
   if (events.OnPlanned) events.OnPlanned(plan);
   bool cancelled = false;

@@ -45,8 +45,8 @@ void DrawLaunchPictures(TProjectPlan& plan, TTargetExporter& exporter, const TPr
   for (const TPlanStep& step : plan.Steps) {
     if (!step.Picture.isValid()) continue;
     const int w = step.Picture.width(), h = step.Picture.height();
-    const int scale = std::clamp(int(std::lround(std::min(w, h) / kNarrowSidePoints)), 1,
-                                 kMaxLaunchScale);
+    const int scale =
+        std::clamp(int(std::lround(std::min(w, h) / kNarrowSidePoints)), 1, kMaxLaunchScale);
     const TIconPicture picture{w, TIconLook::Startup, {}, h, step.Dark, scale};
     TPlannedWrite write;
     write.Path = step.Path;
@@ -74,7 +74,7 @@ void DrawLaunchPictures(TProjectPlan& plan, TTargetExporter& exporter, const TPr
     for (TPlanStep& step : plan.Steps)
       if (step.Path == file.Path) {
         const auto before = files.Read(step.Path);
-        step.Action = !before                ? TPlanAction::Add
+        step.Action = !before                 ? TPlanAction::Add
                       : *before == file.Bytes ? TPlanAction::Keep
                                               : TPlanAction::Replace;
         step.Bytes = std::move(file.Bytes);
@@ -122,11 +122,13 @@ TProjectPlan PlanProjectExport(const TIconProject& project, const TProjectMap& m
     for (TRenderedFile& file : RenderPlan(writes, making))
       produced.push_back({std::move(file.Path), std::move(file.Bytes)});
     // A plan of part of the sets would take away what the rest would have written.
-    if (events.CancelAsked && events.CancelAsked()) throw EProjectExportCancelled({});
+    if (events.CancelAsked && events.CancelAsked())
+      throw EProjectExportCancelled(QStringLiteral("Cancelled"));
     plan = PlanIcons(map, produced, TDiskProjectFiles(map.Root));
     produced.clear();
     DrawLaunchPictures(plan, exporter, map, making);
-    if (events.CancelAsked && events.CancelAsked()) throw EProjectExportCancelled({});
+    if (events.CancelAsked && events.CancelAsked())
+      throw EProjectExportCancelled(QStringLiteral("Cancelled"));
     return true;
   });
   return plan;
