@@ -95,6 +95,7 @@ TIconProject ProjectExportSets(const TIconProject& project, const TProjectMap& m
   if (map.Web) p.Targets.push_back(TExportTarget::Web);
   if (map.Tauri || map.Mac || !map.WindowsResources.isEmpty())
     p.Targets.push_back(TExportTarget::Desktop);
+  if (map.Mac) p.Targets.push_back(TExportTarget::Macos);
   // The web's startup images go to no file of a project; Android's and iOS's launch screens do.
   if (launch && (android || ios)) {
     p.Targets.push_back(TExportTarget::Splash);

@@ -936,7 +936,10 @@ void TPlanner::PlanDesktop() {
       for (int k = 0; k < count; ++k) {
         const QStringList at = {QStringLiteral("images"), QStringLiteral("[%1]").arg(k)};
         const int pixels = EntryPixels(json.Value(at).value_or(QJsonValue()).toObject());
-        const QByteArray* picture = DesktopPng(pixels);
+        // The macOS set's picture on its rounded body, else the desktop's of that size.
+        const QByteArray* picture =
+            Produced(QStringLiteral("macos/AppIcon.appiconset/AppIcon-%1.png").arg(pixels));
+        if (!picture) picture = DesktopPng(pixels);
         if (!picture) {
           NoteNoPicture(contents, pixels, k);
           continue;
