@@ -109,6 +109,7 @@ TEST_P(IntoProject, PlanApplyAgainRestore) {
   EXPECT_EQ(Tree(c.App, true), original);
   EXPECT_FALSE(QFileInfo::exists(c.App + "/.vantelo"));
 
+  const QStringList had = Lines(RunExport({"check", c.App}).Out);
   const TRun apply = c.Build();
   ASSERT_EQ(apply.Status, 0) << apply.Err.toStdString();
   EXPECT_EQ(PlannedChanges(apply.Out), planned);
@@ -116,8 +117,11 @@ TEST_P(IntoProject, PlanApplyAgainRestore) {
   std::map<QString, QByteArray> before;  // the original's bytes, without the times
   for (const auto& [path, bytes] : original) before[path] = bytes.left(bytes.lastIndexOf(' '));
   EXPECT_EQ(Changed(before, Tree(c.App)), planned);
-  // No error that the apply could have avoided.
-  EXPECT_FALSE(apply.Out.contains(QStringLiteral(": error: "))) << apply.Out.toStdString();
+  // No error but those the project had before (a fixture cut to the files that name icons
+  // lacks pictures its own manifest entries name).
+  for (const QString& line : Lines(apply.Out))
+    if (line.contains(QStringLiteral(": error: ")))
+      EXPECT_TRUE(had.contains(line)) << line.toStdString();
   EXPECT_FALSE(QFileInfo::exists(c.Dir.filePath("assets")));
 
   const TRun again = c.Build();
