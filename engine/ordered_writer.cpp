@@ -18,13 +18,17 @@ constexpr qint64 kMaxBytes = qint64(48) << 20;
 
 }  // namespace
 
-TOrderedWriter::TOrderedWriter()
-    : FDepth(size_t(std::clamp(QThread::idealThreadCount(), 2, kMaxDepth))) {}
+TOrderedWriter::TOrderedWriter(QString staging)
+    : FDepth(size_t(std::clamp(QThread::idealThreadCount(), 2, kMaxDepth))),
+      FStaging(std::move(staging)) {}
 
 void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels, const QString& fileName,
                          std::function<void()> written) {
   Add(
-      std::move(encode), pixels, [fileName](QByteArray bytes) { WriteWholeFile(fileName, bytes); },
+      std::move(encode), pixels,
+      [fileName, staging = FStaging](QByteArray bytes) {
+        WriteWholeFile(fileName, bytes, staging);
+      },
       std::move(written));
 }
 

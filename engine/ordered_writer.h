@@ -18,7 +18,9 @@
 // written and none after it.
 class TOrderedWriter {
  public:
-  TOrderedWriter();
+  // `staging`: where each file replaced gets its short-lived name (WriteWholeFile); empty:
+  // beside it.
+  explicit TOrderedWriter(QString staging = QString());
   // Waits for files still in flight (their futures do); those after a failure are not written.
   ~TOrderedWriter() = default;
   TOrderedWriter(const TOrderedWriter&) = delete;
@@ -42,7 +44,12 @@ class TOrderedWriter {
   // written first.
   template <class Produce>
   static void Run(Produce&& produce) {
-    TOrderedWriter writer;
+    Run(QString(), std::forward<Produce>(produce));
+  }
+  // The same, each file replaced staged in `staging` (WriteWholeFile).
+  template <class Produce>
+  static void Run(const QString& staging, Produce&& produce) {
+    TOrderedWriter writer(staging);
     try {
       produce(writer);
     } catch (...) {
@@ -70,6 +77,7 @@ class TOrderedWriter {
   void WaitForFirst();
 
   const size_t FDepth;
+  const QString FStaging;
   const std::shared_ptr<TTurns> FTurns = std::make_shared<TTurns>();
   size_t FAdded = 0;
   std::deque<TPending> FPending;

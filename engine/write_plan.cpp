@@ -32,7 +32,7 @@ bool RunPlan(const TWritePlan& plan, const TWriteEvents& events,
     if (events.CancelAsked && events.CancelAsked()) return false;
     if (events.OnSetBegins) events.OnSetBegins(set);
     const std::shared_ptr<void> held = set.Begin ? set.Begin() : nullptr;
-    TOrderedWriter::Run([&](TOrderedWriter& writer) {
+    TOrderedWriter::Run(plan.Staging, [&](TOrderedWriter& writer) {
       for (const TPlannedWrite& file : set.Files) {
         // Between two files: those before are whole on disk or on their way, and are said.
         if (events.CancelAsked && events.CancelAsked()) {
@@ -60,9 +60,9 @@ TApplyResult ApplyPlan(const TWritePlan& plan, const TWriteEvents& events) {
   const bool written = RunPlan(
       plan, events,
       [&](const TPlannedSet& set, const TPlannedWrite& file) {
-        return [path = plan.FileName(set, file)](QByteArray bytes) {
+        return [path = plan.FileName(set, file), staging = plan.Staging](QByteArray bytes) {
           QDir().mkpath(QFileInfo(path).absolutePath());
-          WriteWholeFile(path, bytes);
+          WriteWholeFile(path, bytes, staging);
         };
       },
       [&](const TPlannedSet& set, const TPlannedWrite& file) {

@@ -48,6 +48,10 @@ struct TPlannedSet {
 struct TWritePlan {
   QString Folder;
   std::vector<TPlannedSet> Sets;
+  // A folder of the writer's own on Folder's file system where each file replaced is staged
+  // before it is renamed into place (WriteWholeFile), so that nothing of ours appears among the
+  // plan's files; empty: beside each file, as for an export into an output folder.
+  QString Staging;
 
   int FileCount() const;
   // Where a file of a set goes.

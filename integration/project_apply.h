@@ -34,14 +34,19 @@ struct TProjectApply {
 };
 
 // Reads the state; a step for a file the user changed since Vantelo wrote it becomes Keep with
-// a warning (unless options.Force); each file the state names that the plan no longer writes,
-// and that the user did not change, gets a Remove step. A launch picture drawn at the project's
-// size (its Bytes filled) that the file holds already becomes Keep. Reads only.
+// a warning (unless options.Force); each file that an apply added, that the plan no longer
+// writes, and that the user did not change, gets a Remove step, where the plan still writes
+// into that part of the project (a part left alone, as one whose manifest does not parse, loses
+// nothing). A launch picture drawn at the project's size (its Bytes filled) that the file holds
+// already becomes Keep. Reads only; raises EProjectStateError when the state cannot be read.
 TProjectApply ReconcilePlan(const TProjectMap& map, TProjectPlan plan,
                             const TApplyOptions& options);
 
 struct TApplySummary {
   int Added = 0, Replaced = 0, Edited = 0, Removed = 0, Unchanged = 0;
+  // Stopped between two files when events.CancelAsked said so: the files before are written,
+  // the state is not, and RestoreProject still puts the project back.
+  bool Cancelled = false;
 
   bool Changed() const;
   // "12 added, 3 replaced, 2 edited, 0 removed, 40 unchanged", or "Nothing to change: 40

@@ -713,6 +713,10 @@ void TPlanner::PlanWeb(const TWebPart& part) {
         << QStringLiteral("<link rel=\"manifest\" href=\"%1%2\">").arg(base, manifestName).toUtf8();
   try {
     THtmlEdit html(Current(part.IndexHtml).value_or(QByteArray()));
+    // The link to the manifest a run before added stays in the block while the manifest does.
+    if (manifestName.isEmpty() && !part.Manifest.isEmpty())
+      for (const QByteArray& tag : html.Block().value_or(QByteArrayList()))
+        if (tag.startsWith("<link rel=\"manifest\"")) tags << tag;
     html.SetBlock(tags);
     FEdited[part.IndexHtml] = html.Text();
     for (const QByteArray& own : html.OwnIconLinks())
