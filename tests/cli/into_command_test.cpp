@@ -120,8 +120,9 @@ TEST_P(IntoProject, PlanApplyAgainRestore) {
   // No error but those the project had before (a fixture cut to the files that name icons
   // lacks pictures its own manifest entries name).
   for (const QString& line : Lines(apply.Out))
-    if (line.contains(QStringLiteral(": error: ")))
+    if (line.contains(QStringLiteral(": error: "))) {
       EXPECT_TRUE(had.contains(line)) << line.toStdString();
+    }
   EXPECT_FALSE(QFileInfo::exists(c.Dir.filePath("assets")));
 
   const TRun again = c.Build();
