@@ -179,6 +179,22 @@ TEST(IntoProjectCommand, RefusesWhatIsNoAppProject) {
   EXPECT_EQ(RunExport({"build", c.Project, "--dry-run"}).Status, 2);
 }
 
+// A file that does not parse is named and left as it is; the rest is written.
+TEST(IntoProjectCommand, NamesAFileThatDoesNotParse) {
+  const TIntoCase c(QStringLiteral("web-app"));
+  const QString manifest = c.App + QStringLiteral("/public/site.webmanifest");
+  QFile file(manifest);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("{\"icons\": [\n");
+  file.close();
+  const TRun run = c.Build();
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("public/site.webmanifest is left alone: line 2")))
+      << run.Out.toStdString();
+  EXPECT_EQ(Tree(c.App).at(QStringLiteral("public/site.webmanifest")), "{\"icons\": [\n");
+  EXPECT_TRUE(QFileInfo::exists(c.App + QStringLiteral("/public/icon-512.png")));
+}
+
 // "into" in the project file, relative to it, does what --into does; the option wins.
 TEST(IntoProjectCommand, IntoKeyOfTheProjectFile) {
   const TIntoCase c(QStringLiteral("web-app"));
