@@ -30,6 +30,19 @@ std::map<QString, QByteArray> Tree(const QString& root, bool times = false) {
   return tree;
 }
 
+// Every folder under a folder, the state folder left out.
+QStringList Folders(const QString& root) {
+  QStringList folders;
+  QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = QDir(root).relativeFilePath(it.next());
+    if (path != u".vantelo" && !path.startsWith(QStringLiteral(".vantelo/"))) folders << path;
+  }
+  folders.sort();
+  return folders;
+}
+
 QStringList Changed(const std::map<QString, QByteArray>& before,
                     const std::map<QString, QByteArray>& after) {
   QStringList changed;
@@ -98,6 +111,7 @@ class IntoProject : public ::testing::TestWithParam<const char*> {};
 TEST_P(IntoProject, PlanApplyAgainRestore) {
   const TIntoCase c(QString::fromLatin1(GetParam()));
   const auto original = Tree(c.App, true);
+  const QStringList folders = Folders(c.App);
 
   const TRun dry = c.Build({"--dry-run"});
   ASSERT_EQ(dry.Status, 0) << dry.Err.toStdString();
@@ -133,6 +147,7 @@ TEST_P(IntoProject, PlanApplyAgainRestore) {
 
   const TRun restore = RunExport({"restore", c.App});
   ASSERT_EQ(restore.Status, 0) << restore.Err.toStdString();
+  EXPECT_EQ(Folders(c.App), folders);
   EXPECT_EQ(Changed(before, Tree(c.App)), QStringList());
 }
 
