@@ -161,6 +161,7 @@ struct TRecord {
   QString Id;
   QString State;                         // the hash of state.json before it; empty: none
   std::map<QString, QString> Originals;  // each file it changed or removed: its bytes' hash
+  std::set<QString> Edits;               // of those, the text files it edited in place
   std::set<QString> Added;               // files it made
   std::set<QString> Folders;             // folders it made
 
@@ -173,6 +174,8 @@ struct TRecord {
     const QJsonObject files = json.value(QStringLiteral("files")).toObject();
     for (auto it = files.begin(); it != files.end(); ++it)
       record.Originals[it.key()] = it.value().toString();
+    for (const QString& path : Strings(json.value(QStringLiteral("edits"))))
+      record.Edits.insert(path);
     for (const QString& path : Strings(json.value(QStringLiteral("added"))))
       record.Added.insert(path);
     for (const QString& path : Strings(json.value(QStringLiteral("folders"))))
@@ -183,12 +186,14 @@ struct TRecord {
   QByteArray Bytes() const {
     QJsonObject files;
     for (const auto& [path, hash] : Originals) files[path] = hash;
-    QJsonArray added, folders;
+    QJsonArray edits, added, folders;
+    for (const QString& path : Edits) edits.append(path);
     for (const QString& path : Added) added.append(path);
     for (const QString& path : Folders) folders.append(path);
     return JsonBytes({{QStringLiteral("id"), Id},
                       {QStringLiteral("state"), State},
                       {QStringLiteral("files"), files},
+                      {QStringLiteral("edits"), edits},
                       {QStringLiteral("added"), added},
                       {QStringLiteral("folders"), folders}});
   }
@@ -244,37 +249,38 @@ void MissingFolders(const QString& root, const QString& path, std::set<QString>&
   }
 }
 
-// The state after an apply of `plan`: whole files with their hashes, the text files edited.
+// The state after an apply of `plan`: whole files with their hashes, the text files edited. A
+// file that a stopped apply (`record`) wrote is Vantelo's as if this one had written it.
 TState NextState(const TProjectPlan& plan, const TState& before,
                  const std::optional<TRecord>& record, const QString& id) {
   TState state;
   state.Apply = id;
   for (const TPlanStep& step : plan.Steps) {
     const auto known = before.Files.find(step.Path);
+    const bool ours = known != before.Files.end();
+    const bool added = ours ? known->second.Added : record && record->Added.count(step.Path);
+    const bool edited =
+        before.Edited.count(step.Path) || (record && record->Edits.count(step.Path));
     switch (step.Action) {
       case TPlanAction::Add:
         state.Files[step.Path] = {Hash(step.Bytes), true};
         break;
       case TPlanAction::Replace:
-        state.Files[step.Path] = {Hash(step.Bytes),
-                                  known != before.Files.end() && known->second.Added};
+        state.Files[step.Path] = {Hash(step.Bytes), added};
         break;
       case TPlanAction::Edit:
-        if (known != before.Files.end())
-          state.Files[step.Path] = {Hash(step.Bytes), known->second.Added};
+        if (ours || added)
+          state.Files[step.Path] = {Hash(step.Bytes), added};
         else
           state.Edited.insert(step.Path);
         break;
       case TPlanAction::Keep:
-        // As it was recorded; a file that a stopped apply wrote is Vantelo's as if this one had.
-        if (known != before.Files.end())
-          state.Files[step.Path] = known->second;
-        else if (before.Edited.count(step.Path))
+        if (ours)
+          state.Files[step.Path] = known->second;  // as it was written, changed since or not
+        else if (edited)
           state.Edited.insert(step.Path);
-        else if (record && record->Added.count(step.Path))
-          state.Files[step.Path] = {Hash(step.Bytes), true};
-        else if (record && record->Originals.count(step.Path))
-          state.Files[step.Path] = {Hash(step.Bytes), false};
+        else if (record && record->Knows(step.Path))
+          state.Files[step.Path] = {Hash(step.Bytes), added};
         break;
       case TPlanAction::Remove:
         break;
@@ -422,7 +428,7 @@ TApplySummary ApplyProject(const TProjectApply& apply, const TWriteEvents& event
   // The backup, whole before the first file of the project changes. After a stopped apply
   // its record stays: the files as they were before it are the ones to put back.
   if (!stopped) {
-    record = TRecord{QUuid::createUuid().toString(QUuid::WithoutBraces), {}, {}, {}, {}};
+    record = TRecord{QUuid::createUuid().toString(QUuid::WithoutBraces), {}, {}, {}, {}, {}};
     if (const auto state = ReadFile(StatePath(root))) record->State = BackUp(root, *state);
   }
   IgnoreStateFolder(root);
@@ -431,6 +437,7 @@ TApplySummary ApplyProject(const TProjectApply& apply, const TWriteEvents& event
     const QString fileName = ProjectPath(root, step->Path);
     if (const auto bytes = ReadFile(fileName)) {
       record->Originals[step->Path] = BackUp(root, *bytes);
+      if (step->Action == TPlanAction::Edit) record->Edits.insert(step->Path);
     } else if (step->Action != TPlanAction::Remove) {
       record->Added.insert(step->Path);
       MissingFolders(root, step->Path, record->Folders);

@@ -56,10 +56,11 @@ struct TApplySummary {
 
 // Backs up every file it touches into the state folder, writes the plan's steps through
 // ApplyPlan (progress, cancel between files), then records the state. A plan that changes
-// nothing writes nothing (the backup of the run before is kept). Kill-safe: every file old or
-// new, no temporary file of ours beside the user's files, and RestoreProject still returns the
-// original after a killed apply. Raises EProjectStateError when the state folder cannot be
-// written, before any file of the project is.
+// nothing writes nothing (the backup of the run before is kept), but the state of a stopped
+// apply whose files are all there. Kill-safe: every file old or new, no temporary file of ours
+// beside the user's files, and RestoreProject still returns the original after a killed apply.
+// Raises EProjectStateError when the state folder cannot be written, before any file of the
+// project is, and EArgumentException for a launch picture whose Bytes were not drawn.
 TApplySummary ApplyProject(const TProjectApply& apply, const TWriteEvents& events);
 
 // Whether appDir has a backup that RestoreProject would put back.

@@ -195,15 +195,16 @@ TEST(ProjectApply, KeepsWhatTheUserChangedAndRemovesOnlyItsOwn) {
 }
 
 // Cancelled between two files: the files before are written and said, the state is not, and
-// the restore puts the project back; the next apply completes it.
-TEST(ProjectApply, ACancelledApplyIsPutBack) {
+// the restore puts the project back. Stopped again and completed by the next apply, the page
+// it edited on the way is still the user's file, edited again at Vantelo's block only.
+TEST(ProjectApply, ACancelledApplyIsPutBackOrCompleted) {
   QTemporaryDir dir;
-  ASSERT_TRUE(CopyTree(Project("android-native"), dir.path()));
+  ASSERT_TRUE(CopyTree(Project("web-app"), dir.path()));
   const TTree original = Contents(dir.path());
   QStringList written;
   TWriteEvents events;
   events.OnFileWritten = [&](const QString& fileName) { written << fileName; };
-  events.CancelAsked = [&] { return written.size() >= 3; };
+  events.CancelAsked = [&] { return !written.filter(QStringLiteral("/index.html")).isEmpty(); };
   const TProjectApply apply = PlanApply(dir.path());
   EXPECT_TRUE(ApplyProject(apply, events).Cancelled);
   EXPECT_LT(written.size(),
@@ -213,12 +214,23 @@ TEST(ProjectApply, ACancelledApplyIsPutBack) {
   RestoreProject(dir.path());
   EXPECT_EQ(Differences(Contents(dir.path()), original), QStringList());
 
-  ApplyProject(PlanApply(dir.path()), events);
+  written.clear();
+  EXPECT_TRUE(ApplyProject(PlanApply(dir.path()), events).Cancelled);
   ApplyProject(PlanApply(dir.path()), {});
   EXPECT_EQ(Differences(Contents(dir.path()), Planned(original, apply.Plan)), QStringList());
-  EXPECT_FALSE(PlanApply(dir.path()).Plan.Changes());
-  RestoreProject(dir.path());
-  EXPECT_EQ(Differences(Contents(dir.path()), original), QStringList());
+  const QString page = dir.filePath(QStringLiteral("index.html"));
+  Write(page, Read(page).replace("<title>Sample</title>", "<title>Mine</title>"));
+  std::vector<TProducedFile> produced = Produced(QColor(0x10, 0x20, 0x30), true);
+  std::erase_if(produced, [](const TProducedFile& file) {
+    return file.Path.contains(QStringLiteral("apple-touch-icon"));
+  });
+  const TProjectMap map = MapProject(dir.path());
+  const TProjectApply fewer =
+      ReconcilePlan(map, PlanDrawn(map, produced, QColor(0x10, 0x20, 0x30)), {});
+  EXPECT_TRUE(fewer.Warnings.isEmpty()) << fewer.Warnings.join(u'\n').toStdString();
+  ApplyProject(fewer, {});
+  EXPECT_TRUE(Read(page).contains("<title>Mine</title>"));
+  EXPECT_FALSE(Read(page).contains("apple-touch-icon"));
 }
 
 // Runs the apply in a process of its own, killed `killAfter` ms after it begins to apply
