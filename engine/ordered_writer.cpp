@@ -24,11 +24,22 @@ TOrderedWriter::TOrderedWriter(QString staging)
 
 void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels, const QString& fileName,
                          std::function<void()> written) {
+  Add(
+      std::move(encode), pixels,
+      [fileName, staging = FStaging](QByteArray bytes) {
+        WriteWholeFile(fileName, bytes, staging);
+      },
+      std::move(written));
+}
+
+void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels,
+                         std::function<void(QByteArray bytes)> store,
+                         std::function<void()> written) {
   const qint64 bytes = pixels * 4;
   while (!FPending.empty() && (FPending.size() >= FDepth || FBytes + bytes > kMaxBytes))
     WaitForFirst();
-  auto write = [encode = std::move(encode), turns = FTurns, turn = FAdded++, fileName,
-                staging = FStaging]() mutable {
+  auto write = [encode = std::move(encode), turns = FTurns, turn = FAdded++,
+                store = std::move(store)]() mutable {
     std::exception_ptr failure;
     QByteArray file;
     try {
@@ -41,7 +52,7 @@ void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels, cons
     if (!failure && !turns->Failed) {
       lock.unlock();  // the files after this one are still encoded meanwhile
       try {
-        WriteWholeFile(fileName, file, staging);
+        store(std::move(file));
       } catch (...) {
         failure = std::current_exception();
       }

@@ -32,6 +32,10 @@ class TOrderedWriter {
   // once the file is on disk, in order. May wait for earlier files, raising their failure.
   void Add(std::function<QByteArray()> encode, qint64 pixels, const QString& fileName,
            std::function<void()> written = {});
+  // The same with the bytes given to `store` (on a worker thread, one file at a time, in order)
+  // instead of written to a file: a plan rendered in memory.
+  void Add(std::function<QByteArray()> encode, qint64 pixels,
+           std::function<void(QByteArray bytes)> store, std::function<void()> written = {});
 
   // Waits for every file still pending, in order, raising the first failure.
   void Finish();

@@ -80,3 +80,15 @@ enum class TApplyResult { Written, Cancelled };
 // first, then each set and each file. A failure ends the run at that file, raised after the
 // files before it are written and said; a cancel ends it the same way and returns Cancelled.
 TApplyResult ApplyPlan(const TWritePlan& plan, const TWriteEvents& events);
+
+// A file of a plan made in memory: its path inside the plan's folder ("android/res/...").
+struct TRenderedFile {
+  QString Path;
+  QByteArray Bytes;
+};
+
+// Makes every file of a plan as ApplyPlan would, on all cores and in the same bound of memory,
+// but keeps the bytes instead of writing them: nothing is written and no folder is made.
+// OnFileWritten is not said; OnPlanned, OnSetBegins and cancelling are as for ApplyPlan (a
+// cancelled run gives the files made before it).
+std::vector<TRenderedFile> RenderPlan(const TWritePlan& plan, const TWriteEvents& events);

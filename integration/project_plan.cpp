@@ -468,7 +468,7 @@ void TPlanner::PlanIos(const TXcodePart& part) {
       if (universal && !appearance.isEmpty()) present << appearance;
       const QString ours = appearance.isEmpty()
                                ? QStringLiteral("AppIcon-%1.png").arg(pixels)
-                               : QStringLiteral("AppIcon-1024-%1.png").arg(appearance);
+                               : QStringLiteral("AppIcon-%1-%2.png").arg(pixels).arg(appearance);
       const QByteArray* picture = Produced(from + ours);
       if (!picture) {
         NoteNoPicture(contents, pixels, k);
@@ -795,10 +795,24 @@ void TPlanner::PlanExpo(const TExpoPart& part) {
           ProducedColor(android + QStringLiteral("values/ic_launcher_background.xml"),
                         QStringLiteral("ic_launcher_background")));
 
-    // ios.icon: the light, dark and tinted looks; a single picture becomes the light one.
+    // ios.icon: the layered bundle where the export made one, else the light, dark and tinted
+    // looks; a single picture becomes the light one.
     const QStringList iosIcon = {QStringLiteral("ios"), QStringLiteral("icon")};
     const QJsonValue current = json.Value(top + iosIcon).value_or(QJsonValue());
-    if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
+    const QString bundle = QStringLiteral("ios/AppIcon.icon/");
+    const QString ourBundle =
+        QStringLiteral("./") + Join(part.AssetsDir.mid(base == u"." ? 0 : base.size() + 1),
+                                    QStringLiteral("AppIcon.icon"));
+    if (Produced(bundle + QStringLiteral("icon.json")) &&
+        (!current.isString() || current.toString().endsWith(QStringLiteral(".png")) ||
+         current.toString() == ourBundle)) {
+      json.Set(top + iosIcon, QJsonValue(ourBundle));
+      for (const auto& [path, bytes] : FProduced)
+        if (path.startsWith(bundle))
+          pictures.emplace_back(Join(base, ourBundle.mid(2) + u'/' + path.mid(bundle.size())),
+                                bytes);
+    } else if (current.isString() && !current.toString().endsWith(QStringLiteral(".png")) &&
+               current.toString() != ourBundle) {
       Note(QStringLiteral("%1: ios.icon names %2, which is left as it is")
                .arg(part.AppJson, current.toString()));
     } else {
@@ -927,7 +941,10 @@ void TPlanner::PlanDesktop() {
       for (int k = 0; k < count; ++k) {
         const QStringList at = {QStringLiteral("images"), QStringLiteral("[%1]").arg(k)};
         const int pixels = EntryPixels(json.Value(at).value_or(QJsonValue()).toObject());
-        const QByteArray* picture = DesktopPng(pixels);
+        // The macOS set's picture on its rounded body, else the desktop's of that size.
+        const QByteArray* picture =
+            Produced(QStringLiteral("macos/AppIcon.appiconset/AppIcon-%1.png").arg(pixels));
+        if (!picture) picture = DesktopPng(pixels);
         if (!picture) {
           NoteNoPicture(contents, pixels, k);
           continue;
