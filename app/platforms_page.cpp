@@ -18,7 +18,9 @@
 #include "app/main_form.h"
 #include "app/platform_previews.h"
 #include "app/preview_worker.h"
+#include "integration/project_check.h"
 #include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "ui_main_form.h"
 #include "vector/source_file.h"
 
@@ -33,6 +35,11 @@ const QString kExporting = QStringLiteral("Writing the checked targets…");
 const QString kPaddingValue = QStringLiteral("%1 %");
 const QString kDefaultOutput = QStringLiteral("assets");
 const QString kCannotSave = QStringLiteral("Cannot save the project as %1: %2.");
+
+const QString kSelectAppProject = QStringLiteral("Select the app project's folder");
+const QString kChecking = QStringLiteral("Checking the app project…");
+const QString kExportMends = QStringLiteral("An export into the project mends this.");
+constexpr int kThumbnailSide = 48;
 
 // Said when the export is cancelled: how many files it wrote, and where.
 const QString kExportStopped = QStringLiteral("Export stopped: %1 files were written to %2.");
@@ -92,6 +99,31 @@ QIcon Swatch(const QColor& colour) {
   return QIcon(pixmap);
 }
 
+// A finding as its dialog lists it: the picture file it is about shown small.
+TFindingRow FindingRow(const TProjectMap& map, const TFinding& finding) {
+  TFindingRow row{{},
+                  finding.Path,
+                  SeverityName(finding.Severity),
+                  finding.Message,
+                  finding.Rule,
+                  finding.ExportMends ? kExportMends : QString()};
+  const QString path = map.Absolute(finding.Path);
+  if (finding.Path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
+      QFileInfo(path).isFile()) {
+    try {
+      TBitmap picture;
+      picture.LoadFromFile(path);
+      row.Picture = picture.Image();
+      if (std::max(row.Picture.width(), row.Picture.height()) > kThumbnailSide)
+        row.Picture = row.Picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+    } catch (const Exception&) {
+      // A picture that does not decode has a finding of its own; it is listed without one.
+    }
+  }
+  return row;
+}
+
 }  // namespace
 
 TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* parent)
@@ -110,6 +142,7 @@ TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* paren
   Bind(FUi.OpenProjectButton, &TPlatformsPage::OpenProjectButtonClick);
   Bind(FUi.SaveProjectButton, &TPlatformsPage::SaveProjectButtonClick);
   Bind(FUi.ExportProjectButton, &TPlatformsPage::ExportProjectButtonClick);
+  Bind(FUi.CheckAppProjectButton, &TPlatformsPage::CheckAppProjectButtonClick);
   Bind(FUi.BackgroundColourButton, &TPlatformsPage::BackgroundColourButtonClick);
   Bind(FUi.SplashColourButton, &TPlatformsPage::SplashColourButtonClick);
   Bind(FUi.SplashDarkColourButton, &TPlatformsPage::SplashDarkColourButtonClick);
@@ -244,6 +277,22 @@ void TPlatformsPage::ExportProjectButtonClick() {
     return;
   }
   FDialogs.ShowMessage(IconsDoneText());
+}
+
+void TPlatformsPage::CheckAppProjectButtonClick() {
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectAppProject, FAppDir, directory)) return;
+  FAppDir = directory;
+  // The same check as the command's, findings in its order; the pictures are read meanwhile.
+  QString summary;
+  std::vector<TFindingRow> rows;
+  FDialogs.RunWithProgress(kChecking, 1, [&](IProgress&) {
+    const TProjectMap map = MapProject(directory);
+    const std::vector<TFinding> findings = CheckProject(map);
+    summary = CheckSummary(map, findings);
+    for (const TFinding& finding : findings) rows.push_back(FindingRow(map, finding));
+  });
+  FDialogs.ShowFindings(summary, rows);
 }
 
 void TPlatformsPage::BackgroundColourButtonClick() {

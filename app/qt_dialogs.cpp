@@ -11,6 +11,8 @@
 #include <exception>
 #include <thread>
 
+#include "app/project_dialogs.h"
+
 bool TQtDialogs::SelectDirectory(const QString& caption, const QString& root, QString& directory) {
   directory = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, root);
   return !directory.isEmpty();
@@ -76,7 +78,7 @@ void TQtDialogs::RunWithProgress(const QString& caption, int steps,
                                  const std::function<void(IProgress&)>& work) {
   QWidget* owner = QApplication::activeWindow();
   QProgressDialog dialog(caption, kCancel, 0, std::max(steps, 1), owner);
-  dialog.setWindowTitle(owner ? owner->windowTitle() : QApplication::applicationDisplayName());
+  dialog.setWindowTitle(DialogTitle(owner));
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(0);
   dialog.setAutoClose(false);
@@ -110,15 +112,30 @@ void TQtDialogs::RunWithProgress(const QString& caption, int steps,
 
 namespace {
 
-// A box with an OK button over the active window, titled with its caption.
-void ShowBox(QMessageBox::Icon icon, const QString& text) {
+// A box over the active window, titled with its caption; returns the button pressed.
+int ShowBox(QMessageBox::Icon icon, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton byDefault = QMessageBox::NoButton) {
   QWidget* owner = QApplication::activeWindow();
-  const QString title = owner ? owner->windowTitle() : QApplication::applicationDisplayName();
-  QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
-  box.exec();
+  QMessageBox box(icon, DialogTitle(owner), text, buttons, owner);
+  if (byDefault != QMessageBox::NoButton) box.setDefaultButton(byDefault);
+  return box.exec();
 }
 
 }  // namespace
+
+void TQtDialogs::ShowFindings(const QString& summary, const std::vector<TFindingRow>& findings) {
+  ShowFindingsDialog(QApplication::activeWindow(), summary, findings);
+}
+
+bool TQtDialogs::ConfirmPlan(const TPlanView& plan) {
+  return ShowPlanDialog(QApplication::activeWindow(), plan);
+}
+
+bool TQtDialogs::Confirm(const QString& question) {
+  return ShowBox(QMessageBox::Question, question, QMessageBox::Ok | QMessageBox::Cancel,
+                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
 
 void TQtDialogs::ShowMessage(const QString& text) {
   ShowBox(QMessageBox::NoIcon, text);

@@ -23,6 +23,7 @@
 #include "engine/platform_views.h"
 #include "engine/preview_sheet.h"
 #include "engine/target_exporter.h"
+#include "integration/project_check.h"
 #include "scripted_dialogs.h"
 #include "vector/source_file.h"
 #include "vector/svg_image.h"
@@ -113,6 +114,19 @@ class PlatformsPageTest : public ::testing::Test {
       files[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
     }
     return files;
+  }
+  // A copy of one of the app projects the integration tests hold, in the test's folder.
+  QString AppProject(const QString& name) {
+    const QString from = QStringLiteral(VANTELO_APP_PROJECTS "/") + name;
+    const QString to = Dir.filePath(name);
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+      EXPECT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+      EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+    return to;
   }
   void CheckOnly(std::initializer_list<const char*> targets) {
     for (const char* name :
@@ -293,6 +307,74 @@ TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelSt
     ASSERT_TRUE(built.count(name)) << name.toStdString();
     EXPECT_EQ(bytes, built.at(name)) << name.toStdString();
   }
+}
+
+// The window lists what the command's check prints, in its order, each finding with its rule, the
+// picture it is about, and whether an export mends it; a folder that is no app project is
+// refused in the error box.
+TEST_F(PlatformsPageTest, CheckProjectListsTheCommandsFindings) {
+  struct TCase {
+    const char* Project;
+    const char* Summary;
+    const char* Rule;  // of a finding the case looks at
+    const char* Path;
+    bool Picture;
+    bool Mends;
+  };
+  const TCase cases[] = {
+      // The template's icon set lists every size and holds no picture.
+      {"react-native", "React Native project: 1 error, 0 warnings", "ios-icon-files",
+       "ios/HelloWorld/Images.xcassets/AppIcon.appiconset/Contents.json", false, true},
+      // Its launcher foreground reaches beyond the safe zone: the art is the user's.
+      {"capacitor", "Capacitor project: 0 errors, 1 warning", "android-safe-zone",
+       "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png", true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Project);
+    const QString dir = AppProject(QString::fromLatin1(c.Project));
+    Dialogs.Findings.clear();
+    Dialogs.Directories.push_back(dir);
+    Click(QStringLiteral("CheckAppProjectButton"));
+    EXPECT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
+    ASSERT_EQ(Dialogs.Findings.size(), 1);
+    const auto& [summary, rows] = Dialogs.Findings.front();
+    EXPECT_EQ(summary, QString::fromLatin1(c.Summary));
+
+    const std::vector<TFinding> command = CheckProject(MapProject(dir));
+    ASSERT_EQ(rows.size(), command.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].Path, command[i].Path);
+      EXPECT_EQ(rows[i].Severity, SeverityName(command[i].Severity));
+      EXPECT_EQ(rows[i].Message, command[i].Message);
+      EXPECT_EQ(rows[i].Rule, command[i].Rule);
+    }
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const TFindingRow& r) {
+      return r.Rule == QLatin1String(c.Rule);
+    });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->Path, QString::fromLatin1(c.Path));
+    EXPECT_EQ(!row->Picture.isNull(), c.Picture);
+    EXPECT_LE(std::max(row->Picture.width(), row->Picture.height()), 48);
+    EXPECT_EQ(row->Mends,
+              c.Mends ? QStringLiteral("An export into the project mends this.") : QString());
+  }
+  // The picker starts where the last check was.
+  EXPECT_EQ(Dialogs.DirectoryRoots.back(), Dir.filePath(QStringLiteral("react-native")));
+
+  const QString empty = Dir.filePath(QStringLiteral("empty"));
+  ASSERT_TRUE(QDir().mkpath(empty));
+  QString refusal;
+  try {
+    MapProject(empty);
+  } catch (const ENotAnAppProject& e) {
+    refusal = e.Message();
+  }
+  ASSERT_FALSE(refusal.isEmpty());
+  Dialogs.Findings.clear();
+  Dialogs.Directories.push_back(empty);
+  Click(QStringLiteral("CheckAppProjectButton"));
+  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("error: ") + ErrorBoxText(refusal)});
+  EXPECT_TRUE(Dialogs.Findings.isEmpty());
 }
 
 TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMasks) {
