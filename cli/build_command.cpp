@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/export_run.h"
 #include "cli/failure_reasons.h"
+#include "cli/into_command.h"
 #include "cli/progress.h"
 #include "engine/icon_project.h"
 #include "engine/preview_sheet.h"
@@ -23,9 +24,20 @@ namespace {
 const QString kBuildUsage = QStringLiteral(
     "Usage: vantelo-export build [FILE] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
     "                            [--trim] [--ios-sizes single|all]\n"
+    "       vantelo-export build [FILE] --into APP_DIR [--android DIR] [--ios DIR] [--web DIR]\n"
+    "                            [--dry-run] [--force] [--quiet] [--padding PERCENT] [--trim]\n"
     "Writes the sets that the icon project FILE (default ./vantelo.json) names; the read-me\n"
     "documents its keys. --padding, --trim and --ios-sizes stand in for the file's\n"
-    "icon.padding, icon.trim and ios.sizes.\n");
+    "icon.padding, icon.trim and ios.sizes.\n"
+    "\n"
+    "With --into (or the file's \"into\"), writes into the app project in APP_DIR instead of\n"
+    "the output folder: the icons and launch screens where the project uses them, its\n"
+    "manifests, catalogs and pages edited in place. Prints what APP_DIR is, then the plan (each\n"
+    "file added, replaced, edited, removed or kept, each edit as a diff), applies it and checks\n"
+    "the result. --android, --ios and --web name a part that is not where the layout keeps it\n"
+    "(\"--android app/src/free\"). --dry-run prints the plan and writes nothing; --force\n"
+    "replaces files Vantelo wrote before that were changed since (otherwise kept, with a\n"
+    "warning). \"vantelo-export restore APP_DIR\" undoes the last build into it.\n");
 const QString kDefaultProject = QStringLiteral("vantelo.json");
 
 struct TBuildArgs {
@@ -34,6 +46,8 @@ struct TBuildArgs {
   TArtOptions Art;
   bool Quiet = false;
   bool Help = false;
+  bool Into = false;  // --into given
+  TIntoArgs IntoArgs;
 };
 
 std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& problem) {
@@ -42,6 +56,12 @@ std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& probl
         {{QStringLiteral("help"), QStringLiteral("h")}, {}},
         {{QStringLiteral("quiet"), QStringLiteral("q")}, {}},
         {{QStringLiteral("preview")}, QStringLiteral("FILE.png")},
+        {{QStringLiteral("into")}, QStringLiteral("APP_DIR")},
+        {{QStringLiteral("android")}, QStringLiteral("DIR")},
+        {{QStringLiteral("ios")}, QStringLiteral("DIR")},
+        {{QStringLiteral("web")}, QStringLiteral("DIR")},
+        {{QStringLiteral("dry-run")}, {}},
+        {{QStringLiteral("force")}, {}},
     };
     own.insert(own.end(), TArtOptions::Specs().begin(), TArtOptions::Specs().end());
     return own;
@@ -61,6 +81,21 @@ std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& probl
     parsed.Art = *art;
   else
     return std::nullopt;
+  parsed.Into = line.IsSet(QStringLiteral("into"));
+  parsed.IntoArgs.AppDir = line.Value(QStringLiteral("into"));
+  parsed.IntoArgs.Overrides = {line.Value(QStringLiteral("android")),
+                               line.Value(QStringLiteral("ios")),
+                               line.Value(QStringLiteral("web"))};
+  parsed.IntoArgs.DryRun = line.IsSet(QStringLiteral("dry-run"));
+  parsed.IntoArgs.Force = line.IsSet(QStringLiteral("force"));
+  if (parsed.Into && parsed.IntoArgs.AppDir.isEmpty()) {
+    problem = QStringLiteral("--into takes an app project's folder");
+    return std::nullopt;
+  }
+  if (parsed.Into && !parsed.Preview.isEmpty()) {
+    problem = QStringLiteral("--preview is for a build into the output folder, not --into");
+    return std::nullopt;
+  }
   const QStringList positional = line.Arguments();
   if (positional.size() > 1) {
     problem = QStringLiteral("build takes one project file");
@@ -68,16 +103,6 @@ std::optional<TBuildArgs> ParseBuildArgs(const QStringList& args, QString& probl
   }
   if (!positional.isEmpty()) parsed.Project = positional.front();
   return parsed;
-}
-
-// Whether any source of the project is a drawing, which is painted through the GUI platform.
-bool HasDrawing(const TIconProject& p) {
-  for (const QString& file : {p.Source, p.Foreground, p.BackgroundPicture, p.Monochrome, p.Dark,
-                              p.Tinted, p.SplashSource, p.SplashDarkSource}) {
-    QFile f(file);
-    if (!file.isEmpty() && f.open(QIODevice::ReadOnly) && IsComponentText(f.peek(64))) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -97,6 +122,19 @@ int RunBuildCommand(int argc, char** argv) {
     out << kBuildUsage << '\n' << ReadmeLine() << Qt::endl;
     return 0;
   }
+  // A folder that is no app project is said before anything is read.
+  TIntoArgs into = parsed->IntoArgs;
+  std::optional<TProjectMap> map;
+  const auto mapInto = [&]() -> bool {
+    try {
+      map = MapProject(into.AppDir, into.Overrides);
+      return true;
+    } catch (const ENotAnAppProject& e) {
+      err << "vantelo-export: " << e.Message() << Qt::endl;
+      return false;
+    }
+  };
+  if (parsed->Into && !mapInto()) return 2;
   // Every key, value and file is checked before anything is written.
   TIconProject project;
   try {
@@ -104,6 +142,18 @@ int RunBuildCommand(int argc, char** argv) {
   } catch (const EProjectError& e) {
     for (const QString& line : e.Message().split(u'\n'))
       err << "vantelo-export: " << line << Qt::endl;
+    return 2;
+  }
+  if (!parsed->Into && !project.Into.isEmpty()) {
+    into.AppDir = project.Into;
+    if (!mapInto()) return 2;
+  }
+  const bool intoOptions = !into.Overrides.Android.isEmpty() || !into.Overrides.Ios.isEmpty() ||
+                           !into.Overrides.Web.isEmpty() || into.DryRun || into.Force;
+  if (!map && intoOptions) {
+    err << "vantelo-export: --android, --ios, --web, --dry-run and --force are for a build "
+           "into an app project (--into)\n\n"
+        << kBuildUsage;
     return 2;
   }
   const auto note = [&](const QString& text) {
@@ -114,6 +164,7 @@ int RunBuildCommand(int argc, char** argv) {
   if (parsed->Art.Padding) project.Padding = *parsed->Art.Padding;
   if (parsed->Art.Trim) project.Trim = true;
   if (parsed->Art.IosAllSizes) project.IosAllSizes = *parsed->Art.IosAllSizes;
+  if (map) return RunBuildInto(project, *map, into, parsed->Quiet, argc, argv);
 
   const std::unique_ptr<QCoreApplication> app =
       StartQt(argc, argv, HasDrawing(project) || !parsed->Preview.isEmpty());

@@ -18,6 +18,7 @@
 #include "cli/command_line.h"
 #include "cli/export_run.h"
 #include "cli/failure_reasons.h"
+#include "cli/into_command.h"
 #include "cli/progress.h"
 #include "engine/export_targets.h"
 #include "engine/icon_converter.h"
@@ -44,6 +45,9 @@ const QString kUsage =
         "                      [--padding PERCENT] [--trim] [--ios-sizes single|all]\n"
         "       vantelo-export build [PROJECT] [--quiet] [--preview FILE.png] [--padding PERCENT]\n"
         "                      [--trim] [--ios-sizes single|all]\n"
+        "       vantelo-export build [PROJECT] --into APP_DIR [--android DIR] [--ios DIR]\n"
+        "                      [--web DIR] [--dry-run] [--force]\n"
+        "       vantelo-export restore APP_DIR\n"
         "       vantelo-export check [APP_DIR] [--format text|json]\n"
         "       vantelo-export --help | --version\n"
         "\n"
@@ -294,6 +298,7 @@ class ECommandSourceError : public Exception {
 int RunExportCommand(int argc, char** argv) {
   if (argc > 1 && QByteArrayView(argv[1]) == "build") return RunBuildCommand(argc, argv);
   if (argc > 1 && QByteArrayView(argv[1]) == "check") return RunCheckCommand(argc, argv);
+  if (argc > 1 && QByteArrayView(argv[1]) == "restore") return RunRestoreCommand(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   QStringList args;

@@ -27,7 +27,7 @@ TProgress::~TProgress() {
 void TProgress::FileWritten(const QString& fileName) {
   const std::lock_guard lock(FLock);
   ++FDone;
-  if (FQuiet) return;
+  if (FQuiet || !FListFiles) return;
   Erase();
   FOut << fileName << Qt::endl;
   if (FShown) Draw();

@@ -13,6 +13,8 @@ class TProgress {
  public:
   // A total of 0 shows no line until SetTotal gives one.
   TProgress(int total, bool quiet);
+  // A run whose files were listed before it began (a plan) shows the line alone.
+  void SetListFiles(bool value) { FListFiles = value; }
   ~TProgress();  // clears the line
 
   void FileWritten(const QString& fileName);
@@ -32,6 +34,7 @@ class TProgress {
   int FTotal;
   const bool FQuiet;
   const bool FTerminal;
+  bool FListFiles = true;
   int FDone = 0;
   int FDrawn = -1;  // the count the line shows
   bool FShown = false;

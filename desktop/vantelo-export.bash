@@ -28,12 +28,17 @@ _vantelo_export() {
       COMPREPLY=($(compgen -W 'text json' -- "$cur"))
       return
       ;;
+    --into | --android | --ios | --web)
+      _filedir -d
+      return
+      ;;
   esac
   $split && return
 
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W '--quiet --sizes --background --background-source --preview
-      --padding --trim --ios-sizes --format --help --version' -- "$cur"))
+      --padding --trim --ios-sizes --format --into --android --ios --web --dry-run --force
+      --help --version' -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
@@ -46,18 +51,19 @@ _vantelo_export() {
       continue
     fi
     case ${words[i]} in
-      --sizes | --background | --background-source | --preview | --padding | --format) takes_value=1 ;;
+      --sizes | --background | --background-source | --preview | --padding | --format | --into | \
+        --android | --ios | --web) takes_value=1 ;;
       -*) ;;
       *) ((arg++)) ;;
     esac
   done
-  # check takes one folder.
-  if [[ $arg -ge 1 && ${words[1]} == check ]]; then
+  # check and restore take one folder.
+  if [[ $arg -ge 1 && (${words[1]} == check || ${words[1]} == restore) ]]; then
     ((arg == 1)) && _filedir -d
     return
   fi
   case $arg in
-    0) COMPREPLY=($(compgen -W 'icons launch all ios android web desktop everything check' -- "$cur")) ;;
+    0) COMPREPLY=($(compgen -W 'icons launch all ios android web desktop everything build check restore' -- "$cur")) ;;
     1) _filedir ;;
     2) _filedir -d ;;
   esac

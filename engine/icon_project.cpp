@@ -379,7 +379,7 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
   const TReader r(fileName, folder, text);
   r.CheckKeys(root, QString(),
               {QStringLiteral("output"), QStringLiteral("targets"), QStringLiteral("icon"),
-               QStringLiteral("ios"), QStringLiteral("splash")});
+               QStringLiteral("ios"), QStringLiteral("splash"), QStringLiteral("into")});
 
   TIconProject p;
   p.FileName = fileName;
@@ -389,6 +389,12 @@ TIconProject ParseIconProject(const QByteArray& text, const QString& fileName,
   p.OutputDir = r.Path(output.isUndefined() ? kDefaultOutput : output.toString());
   if (QFileInfo(p.OutputDir).exists() && !QFileInfo(p.OutputDir).isDir())
     r.Fail(QStringLiteral("output"), output, QStringLiteral("not a folder (%1)").arg(p.OutputDir));
+
+  const QJsonValue into = root.value(u"into");
+  if (!into.isUndefined() && (!into.isString() || into.toString().isEmpty()))
+    r.Fail(QStringLiteral("into"), into, QStringLiteral("expected an app project's folder"));
+  else if (!into.isUndefined())
+    p.Into = r.Path(into.toString());
 
   ReadTargets(r, root, p);
   ReadIcon(r, root, p);
@@ -419,6 +425,7 @@ QByteArray IconProjectJson(const TIconProject& p, const QString& folder) {
 
   QJsonObject root;
   root.insert(u"output", path(p.OutputDir));
+  if (!p.Into.isEmpty()) root.insert(u"into", path(p.Into));
   QJsonArray targets;
   for (TExportTarget t : p.Targets) targets.append(TargetName(t));
   if (p.Icons) targets.append(kIconsSet);
@@ -471,6 +478,7 @@ TTargetOptions ProjectTargetOptions(const TIconProject& p) {
   for (TExportTarget t : {TExportTarget::Ios, TExportTarget::Android, TExportTarget::Web})
     if (std::find(p.Targets.begin(), p.Targets.end(), t) != p.Targets.end())
       options.SplashPlatforms.push_back(t);
+  if (!p.SplashPlatforms.empty()) options.SplashPlatforms = p.SplashPlatforms;
   return options;
 }
 
@@ -480,6 +488,23 @@ QString ProfileIgnoredWarning(const QString& fileName) {
 }
 
 TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& events) {
+  TApplyResult result = TApplyResult::Cancelled;
+  Make(load, events, true, [&](const TWritePlan& plan, TTargetExporter&) {
+    result = ApplyPlan(plan, events);
+    return result == TApplyResult::Written;
+  });
+  return result;
+}
+
+void TProjectBuild::Plan(
+    const TSourceLoader& load, const TWriteEvents& events,
+    const std::function<bool(const TWritePlan& plan, TTargetExporter& exporter)>& use) {
+  Make(load, events, false, use);
+}
+
+void TProjectBuild::Make(
+    const TSourceLoader& load, const TWriteEvents& events, bool write,
+    const std::function<bool(const TWritePlan& plan, TTargetExporter& exporter)>& use) {
   const TIconProject& p = FProject;
   // Each file once, whichever keys name it; a failure names the first key that did.
   std::map<QString, std::unique_ptr<TObject>> loaded;
@@ -513,7 +538,9 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
   layers.Splash = source(QStringLiteral("splash.source"), p.SplashSource);
   layers.SplashDark = source(QStringLiteral("splash.dark.source"), p.SplashDarkSource);
 
-  if (!QDir().mkpath(p.OutputDir))
+  // A plan made in memory is planned as if into a folder that exists, and writes nothing.
+  const QString folder = write ? p.OutputDir : QDir::currentPath();
+  if (write && !QDir().mkpath(p.OutputDir))
     throw EOutputFolderError(
         QStringLiteral("%1: output: cannot create the folder %2").arg(p.FileName, p.OutputDir),
         p.OutputDir);
@@ -522,9 +549,9 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
   exporter.SetSource(icon);
   exporter.SetLayers(layers);
   exporter.SetOptions(ProjectTargetOptions(p));
-  exporter.SetOutputDir(p.OutputDir);
+  exporter.SetOutputDir(folder);
   TWritePlan plan;
-  plan.Folder = p.OutputDir;
+  plan.Folder = folder;
   for (TExportTarget target : p.Targets)
     plan.Sets.push_back(
         exporter.PlanSet(target, p.SetFolders ? TargetFolder(target) : QString(), events));
@@ -548,13 +575,11 @@ TApplyResult TProjectBuild::Run(const TSourceLoader& load, const TWriteEvents& e
     converter.SetSource(set.Source);
     converter.SetOutputResolutions(
         TImageSizesHelper::Create(p.Sizes.isEmpty() ? set.Sizes : p.Sizes));
-    converter.SetOutputDir(p.OutputDir);
+    converter.SetOutputDir(folder);
     converter.SetResizeType(set.Resize);
     plan.Sets.push_back(converter.PlanSet(set.Name, p.SetFolders ? set.Name : QString()));
   }
 
-  const TApplyResult result = ApplyPlan(plan, events);
-  if (result == TApplyResult::Written && FMaskReport && events.OnWarning)
+  if (use(plan, exporter) && FMaskReport && events.OnWarning)
     for (const QString& line : MaskReport(exporter, p.Targets)) events.OnWarning(line);
-  return result;
 }

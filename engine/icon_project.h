@@ -15,6 +15,7 @@
 #include "platform/core/exception.h"
 
 class TObject;
+class TTargetExporter;
 
 // A project file that cannot be built as it stands: not JSON, an unknown key, a value of the
 // wrong kind, a file that is not there. Its message names the file and the key and value (or
@@ -45,6 +46,7 @@ QString ProfileIgnoredWarning(const QString& fileName);
 struct TIconProject {
   QString FileName;   // as given, for messages
   QString OutputDir;  // "output", default "assets"
+  QString Into;       // "into": the app project the sets are written into; empty for none
   // "targets" in the order everything writes them: the platform sets, then the window's two.
   std::vector<TExportTarget> Targets;
   bool Icons = false;
@@ -65,6 +67,8 @@ struct TIconProject {
   bool IosAllSizes = false;
 
   // "splash"
+  // The platforms whose launch screens are written, when not those of Targets.
+  std::vector<TExportTarget> SplashPlatforms;
   QString SplashSource;
   QString SplashDarkSource;
   QColor SplashBackground = Qt::white;
@@ -120,10 +124,19 @@ class TProjectBuild {
   explicit TProjectBuild(const TIconProject& project) : FProject(project) {}
 
   TApplyResult Run(const TSourceLoader& load, const TWriteEvents& events);
+  // Loads and plans as Run does, but creates no folder and writes nothing (the plan's folder is
+  // the current one): `use` gets the plan, to make its files in memory (RenderPlan), and the
+  // exporter of the platform sets, which can draw pictures of other sizes from the same sources
+  // while `use` runs. When it returns true, the mask report is said as Run says it.
+  void Plan(const TSourceLoader& load, const TWriteEvents& events,
+            const std::function<bool(const TWritePlan& plan, TTargetExporter& exporter)>& use);
   // Whether the mask report is made and said (a quiet run has no use for it).
   void SetMaskReport(bool value) { FMaskReport = value; }
 
  private:
+  void Make(const TSourceLoader& load, const TWriteEvents& events, bool write,
+            const std::function<bool(const TWritePlan& plan, TTargetExporter& exporter)>& use);
+
   const TIconProject& FProject;
   bool FMaskReport = true;
 };

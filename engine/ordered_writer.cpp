@@ -18,15 +18,28 @@ constexpr qint64 kMaxBytes = qint64(48) << 20;
 
 }  // namespace
 
-TOrderedWriter::TOrderedWriter()
-    : FDepth(size_t(std::clamp(QThread::idealThreadCount(), 2, kMaxDepth))) {}
+TOrderedWriter::TOrderedWriter(QString staging)
+    : FDepth(size_t(std::clamp(QThread::idealThreadCount(), 2, kMaxDepth))),
+      FStaging(std::move(staging)) {}
 
 void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels, const QString& fileName,
+                         std::function<void()> written) {
+  Add(
+      std::move(encode), pixels,
+      [fileName, staging = FStaging](QByteArray bytes) {
+        WriteWholeFile(fileName, bytes, staging);
+      },
+      std::move(written));
+}
+
+void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels,
+                         std::function<void(QByteArray bytes)> store,
                          std::function<void()> written) {
   const qint64 bytes = pixels * 4;
   while (!FPending.empty() && (FPending.size() >= FDepth || FBytes + bytes > kMaxBytes))
     WaitForFirst();
-  auto write = [encode = std::move(encode), turns = FTurns, turn = FAdded++, fileName]() mutable {
+  auto write = [encode = std::move(encode), turns = FTurns, turn = FAdded++,
+                store = std::move(store)]() mutable {
     std::exception_ptr failure;
     QByteArray file;
     try {
@@ -39,7 +52,7 @@ void TOrderedWriter::Add(std::function<QByteArray()> encode, qint64 pixels, cons
     if (!failure && !turns->Failed) {
       lock.unlock();  // the files after this one are still encoded meanwhile
       try {
-        WriteWholeFile(fileName, file);
+        store(std::move(file));
       } catch (...) {
         failure = std::current_exception();
       }

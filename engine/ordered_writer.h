@@ -18,7 +18,9 @@
 // written and none after it.
 class TOrderedWriter {
  public:
-  TOrderedWriter();
+  // `staging`: where each file replaced gets its short-lived name (WriteWholeFile); empty:
+  // beside it.
+  explicit TOrderedWriter(QString staging = QString());
   // Waits for files still in flight (their futures do); those after a failure are not written.
   ~TOrderedWriter() = default;
   TOrderedWriter(const TOrderedWriter&) = delete;
@@ -30,6 +32,10 @@ class TOrderedWriter {
   // once the file is on disk, in order. May wait for earlier files, raising their failure.
   void Add(std::function<QByteArray()> encode, qint64 pixels, const QString& fileName,
            std::function<void()> written = {});
+  // The same with the bytes given to `store` (on a worker thread, one file at a time, in order)
+  // instead of written to a file: a plan rendered in memory.
+  void Add(std::function<QByteArray()> encode, qint64 pixels,
+           std::function<void(QByteArray bytes)> store, std::function<void()> written = {});
 
   // Waits for every file still pending, in order, raising the first failure.
   void Finish();
@@ -38,7 +44,12 @@ class TOrderedWriter {
   // written first.
   template <class Produce>
   static void Run(Produce&& produce) {
-    TOrderedWriter writer;
+    Run(QString(), std::forward<Produce>(produce));
+  }
+  // The same, each file replaced staged in `staging` (WriteWholeFile).
+  template <class Produce>
+  static void Run(const QString& staging, Produce&& produce) {
+    TOrderedWriter writer(staging);
     try {
       produce(writer);
     } catch (...) {
@@ -66,6 +77,7 @@ class TOrderedWriter {
   void WaitForFirst();
 
   const size_t FDepth;
+  const QString FStaging;
   const std::shared_ptr<TTurns> FTurns = std::make_shared<TTurns>();
   size_t FAdded = 0;
   std::deque<TPending> FPending;

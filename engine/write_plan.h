@@ -48,6 +48,10 @@ struct TPlannedSet {
 struct TWritePlan {
   QString Folder;
   std::vector<TPlannedSet> Sets;
+  // A folder of the writer's own on Folder's file system where each file replaced is staged
+  // before it is renamed into place (WriteWholeFile), so that nothing of ours appears among the
+  // plan's files; empty: beside each file, as for an export into an output folder.
+  QString Staging;
 
   int FileCount() const;
   // Where a file of a set goes.
@@ -76,3 +80,15 @@ enum class TApplyResult { Written, Cancelled };
 // first, then each set and each file. A failure ends the run at that file, raised after the
 // files before it are written and said; a cancel ends it the same way and returns Cancelled.
 TApplyResult ApplyPlan(const TWritePlan& plan, const TWriteEvents& events);
+
+// A file of a plan made in memory: its path inside the plan's folder ("android/res/...").
+struct TRenderedFile {
+  QString Path;
+  QByteArray Bytes;
+};
+
+// Makes every file of a plan as ApplyPlan would, on all cores and in the same bound of memory,
+// but keeps the bytes instead of writing them: nothing is written and no folder is made.
+// OnFileWritten is not said; OnPlanned, OnSetBegins and cancelling are as for ApplyPlan (a
+// cancelled run gives the files made before it).
+std::vector<TRenderedFile> RenderPlan(const TWritePlan& plan, const TWriteEvents& events);

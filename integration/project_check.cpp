@@ -1160,7 +1160,10 @@ void ExpoListedFiles(TCheckRun& run, const TCheckRule& rule) {
   for (const auto& [key, file] : named) {
     if (file.isEmpty()) continue;
     const QString path = run.Resolve(DirOf(expo->AppJson), file);
-    if (!run.IsFile(path))
+    // ios.icon may name a layered icon bundle, a folder holding its icon.json.
+    const bool bundle = QString::fromLatin1(key) == u"ios.icon" &&
+                        path.endsWith(QStringLiteral(".icon"), Qt::CaseInsensitive);
+    if (!run.IsFile(bundle ? path + QStringLiteral("/icon.json") : path))
       run.Report(
           rule, expo->AppJson,
           QStringLiteral("expo.%1 names %2, which is missing").arg(QLatin1String(key), file));

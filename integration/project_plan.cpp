@@ -713,6 +713,10 @@ void TPlanner::PlanWeb(const TWebPart& part) {
         << QStringLiteral("<link rel=\"manifest\" href=\"%1%2\">").arg(base, manifestName).toUtf8();
   try {
     THtmlEdit html(Current(part.IndexHtml).value_or(QByteArray()));
+    // The link to the manifest a run before added stays in the block while the manifest does.
+    if (manifestName.isEmpty() && !part.Manifest.isEmpty())
+      for (const QByteArray& tag : html.Block().value_or(QByteArrayList()))
+        if (tag.startsWith("<link rel=\"manifest\"")) tags << tag;
     html.SetBlock(tags);
     FEdited[part.IndexHtml] = html.Text();
     for (const QByteArray& own : html.OwnIconLinks())
@@ -791,10 +795,23 @@ void TPlanner::PlanExpo(const TExpoPart& part) {
           ProducedColor(android + QStringLiteral("values/ic_launcher_background.xml"),
                         QStringLiteral("ic_launcher_background")));
 
-    // ios.icon: the light, dark and tinted looks; a single picture becomes the light one.
+    // ios.icon: the layered bundle where the export made one, else the light, dark and tinted
+    // looks; a single picture becomes the light one.
     const QStringList iosIcon = {QStringLiteral("ios"), QStringLiteral("icon")};
     const QJsonValue current = json.Value(top + iosIcon).value_or(QJsonValue());
-    if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
+    const QString bundle = QStringLiteral("ios/AppIcon.icon/");
+    const QString ourBundle =
+        QStringLiteral("./") + Join(part.AssetsDir.mid(base == u"." ? 0 : base.size() + 1),
+                                    QStringLiteral("AppIcon.icon"));
+    if (Produced(bundle + QStringLiteral("icon.json")) &&
+        (!current.isString() || current.toString().endsWith(QStringLiteral(".png")) ||
+         current.toString() == ourBundle)) {
+      json.Set(top + iosIcon, QJsonValue(ourBundle));
+      for (const auto& [path, bytes] : FProduced)
+        if (path.startsWith(bundle))
+          pictures.emplace_back(Join(base, ourBundle.mid(2) + u'/' + path.mid(bundle.size())),
+                                bytes);
+    } else if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
       Note(QStringLiteral("%1: ios.icon names %2, which is left as it is")
                .arg(part.AppJson, current.toString()));
     } else {
@@ -923,7 +940,10 @@ void TPlanner::PlanDesktop() {
       for (int k = 0; k < count; ++k) {
         const QStringList at = {QStringLiteral("images"), QStringLiteral("[%1]").arg(k)};
         const int pixels = EntryPixels(json.Value(at).value_or(QJsonValue()).toObject());
-        const QByteArray* picture = DesktopPng(pixels);
+        // The macOS set's picture on its rounded body, else the desktop's of that size.
+        const QByteArray* picture =
+            Produced(QStringLiteral("macos/AppIcon.appiconset/AppIcon-%1.png").arg(pixels));
+        if (!picture) picture = DesktopPng(pixels);
         if (!picture) {
           NoteNoPicture(contents, pixels, k);
           continue;
@@ -970,6 +990,7 @@ QString TProjectPlan::Text() const {
     const char* word = step.Action == TPlanAction::Add       ? "add    "
                        : step.Action == TPlanAction::Replace ? "replace"
                        : step.Action == TPlanAction::Edit    ? "edit   "
+                       : step.Action == TPlanAction::Remove  ? "remove "
                                                              : "keep   ";
     out += QString::fromLatin1(word) + u' ' + step.Path;
     if (step.Picture.isValid())

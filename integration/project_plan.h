@@ -58,12 +58,13 @@ enum class TPlanAction {
   Replace,  // a file of the project, given other bytes
   Keep,     // a file that holds these bytes already
   Edit,     // a text file of the project changed in place; Diff shows how
+  Remove,   // a file Vantelo wrote before that the plan no longer writes
 };
 
 struct TPlanStep {
   TPlanAction Action = TPlanAction::Add;
   QString Path;      // the map's path
-  QByteArray Bytes;  // what the file holds after the apply
+  QByteArray Bytes;  // what the file holds after the apply (Remove: nothing)
   QByteArray Diff;   // Edit: the unified diff of the change
   // A launch picture the project keeps at a size of its own (a Capacitor project's splash.png
   // in each drawable-port-* and drawable-land-* folder): the apply draws it at this size, the
@@ -79,8 +80,8 @@ struct TProjectPlan {
 
   const TPlanStep* Step(const QString& path) const;
   bool Changes() const;  // any step but Keep
-  // The plan as the command prints it: a line per file ("add", "replace", "edit", "keep"),
-  // the notes, then each edit's diff.
+  // The plan as the command prints it: a line per file ("add", "replace", "edit", "remove",
+  // "keep"), the notes, then each edit's diff.
   QString Text() const;
 };
 

@@ -35,11 +35,10 @@ const QRegularExpression& TemporaryName() {
 }
 
 // Removes, once per folder and run, the temporary files that a run of this program which is
-// no longer alive left there.
-void SweepStaleNames(const QByteArray& target) {
+// no longer alive left in `folder`.
+void SweepStaleNames(const QString& folder) {
   static std::mutex lock;
   static std::set<QString> swept;
-  const QString folder = QFileInfo(QFile::decodeName(target)).absolutePath();
   {
     const std::lock_guard guard(lock);
     if (!swept.insert(folder).second) return;
@@ -57,6 +56,12 @@ void SweepStaleNames(const QByteArray& target) {
   }
 }
 
+// The device of a folder, or -1 when it cannot be read.
+dev_t DeviceOf(const QByteArray& folder) {
+  struct stat st {};
+  return ::stat(folder.constData(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
 // Writes every byte to `fd`, giving the system's error or 0.
 int WriteAll(int fd, const QByteArray& bytes) {
   for (qsizetype at = 0; at < bytes.size();) {
@@ -69,11 +74,17 @@ int WriteAll(int fd, const QByteArray& bytes) {
   return 0;
 }
 
-// A name beside `target` that no file has, opened when `fd` is wanted.
-QByteArray FreeName(const QByteArray& target, int* fd, const QString& fileName) {
+// A name that no file has, beside `target` or, where `staging` is given, in that folder;
+// opened when `fd` is wanted.
+QByteArray FreeName(const QByteArray& target, const QByteArray& staging, int* fd,
+                    const QString& fileName) {
   static std::atomic<unsigned> names{0};  // temporary names taken by this process
+  const QByteArray base =
+      staging.isEmpty()
+          ? target
+          : staging + '/' + QFile::encodeName(QFileInfo(QFile::decodeName(target)).fileName());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const QByteArray name = target + kTemporaryMark + QByteArray::number(qint64(::getpid())) + '-' +
+    const QByteArray name = base + kTemporaryMark + QByteArray::number(qint64(::getpid())) + '-' +
                             QByteArray::number(names++);
     if (!fd) {
       struct stat st {};
@@ -97,7 +108,7 @@ bool IsWriterTemporaryName(const QString& name) {
   return TemporaryName().match(name).hasMatch();
 }
 
-void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
+void WriteWholeFile(const QString& fileName, const QByteArray& bytes, const QString& staging) {
   QByteArray target = QFile::encodeName(fileName);
   struct stat existing {};
   bool exists = ::lstat(target.constData(), &existing) == 0;
@@ -108,8 +119,17 @@ void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
   }
   if (exists && S_ISDIR(existing.st_mode)) CreateFailed(fileName, EISDIR);
   if (exists && ::access(target.constData(), W_OK) != 0) CreateFailed(fileName, errno);
-  SweepStaleNames(target);
   const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+  // Where the named file lives: the staging folder where it shares the target's file system
+  // (a rename across folders of one file system is as whole as one within a folder).
+  QByteArray stage;
+  if (!staging.isEmpty()) {
+    QDir().mkpath(staging);
+    const QByteArray stagingName = QFile::encodeName(QFileInfo(staging).absoluteFilePath());
+    if (DeviceOf(stagingName) == DeviceOf(folder) && DeviceOf(folder) != dev_t(-1))
+      stage = stagingName;
+  }
+  SweepStaleNames(QFile::decodeName(stage.isEmpty() ? folder : stage));
 
 #ifdef O_TMPFILE
   // Unnamed until complete: a kill before the link leaves nothing in the folder.
@@ -118,21 +138,32 @@ void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
     if (exists) ::fchmod(unnamed, existing.st_mode & 07777);  // the file keeps its permissions
     int error = WriteAll(unnamed, bytes);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(unnamed);
+    auto link = [&](const QByteArray& name) {
+      return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+                     0
+                 ? 0
+                 : errno;
+    };
+    // A name of ours, renamed over the target (there is no replacing link): in the staging
+    // folder, or beside the target where the two turn out to be apart (a mount inside).
+    auto linkNamed = [&](QByteArray& named) {
+      named = FreeName(target, stage, nullptr, fileName);
+      int failed = link(named);
+      if (failed == EXDEV && !stage.isEmpty()) {
+        named = FreeName(target, QByteArray(), nullptr, fileName);
+        failed = link(named);
+      }
+      return failed;
+    };
     QByteArray named;
     if (!error) {
-      // A new file is linked in place at once; one replaced gets a name beside it, renamed
-      // over it (there is no replacing link).
-      named = exists ? FreeName(target, nullptr, fileName) : target;
-      if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(), AT_SYMLINK_FOLLOW) !=
-          0) {
-        error = errno;
-        if (error == EEXIST && !exists) {  // made meanwhile: replaced as any other
-          named = FreeName(target, nullptr, fileName);
-          error = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, named.constData(),
-                           AT_SYMLINK_FOLLOW) == 0
-                      ? 0
-                      : errno;
-        }
+      // A new file is linked in place at once; one replaced gets a name of ours first.
+      if (exists) {
+        error = linkNamed(named);
+      } else {
+        named = target;
+        error = link(named);
+        if (error == EEXIST) error = linkNamed(named);  // made meanwhile: replaced as any other
       }
     }
     if (::close(unnamed) != 0 && !error) error = errno;
@@ -149,7 +180,7 @@ void WriteWholeFile(const QString& fileName, const QByteArray& bytes) {
 #endif
 
   int fd = -1;
-  const QByteArray temporary = FreeName(target, &fd, fileName);
+  const QByteArray temporary = FreeName(target, stage, &fd, fileName);
   if (exists) ::fchmod(fd, existing.st_mode & 07777);
   int error = WriteAll(fd, bytes);
   if (::close(fd) != 0 && !error) error = errno;

@@ -14,7 +14,15 @@
 // Raises EFCreateError "Cannot create file "NAME". REASON" when the file cannot be begun, and
 // EInvalidGraphic "Saving bitmap failed." with the system's reason on a second line when it
 // cannot be completed.
-void WriteWholeFile(const QString& fileName, const QByteArray& bytes);
+//
+// `staging` names a folder of the writer's own on the target's file system (created when
+// missing): the named file then lives there, and is renamed across into place, so that nothing
+// of the writer's ever appears beside the target, even after a kill; a build that compiles
+// every file of a folder (an Android res/ folder) never sees one. The names a killed run left
+// are swept from the staging folder instead. Where the staging folder is on another file
+// system the name is made beside the target, as without one.
+void WriteWholeFile(const QString& fileName, const QByteArray& bytes,
+                    const QString& staging = QString());
 
 // The fixed message of a file that could not be completed (its first line).
 QString SaveFailedText();

@@ -11,36 +11,13 @@
 #include <map>
 
 #include "engine/export_targets.h"
+#include "tests/integration/produced_files.h"
 #include "tests/print_qt.h"
 
 namespace {
 
 QString Project(const char* name) {
   return QStringLiteral(VANTELO_APP_PROJECTS "/") + QString::fromLatin1(name);
-}
-
-// The files the Android, iOS and web exports make, by their real names; a picture's bytes
-// stand for it by its path, metadata is the export's own text.
-std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30)) {
-  TTargetOptions options;
-  options.Background = background;
-  options.IosDark = options.IosTinted = true;
-  // A project's icon set keeps the form it has, so an old list of sizes is filled from every
-  // size the All Sizes form makes.
-  options.IosAllSizes = true;
-  options.SplashBackground = QColor(0xf0, 0xe0, 0xd0);
-  options.SplashDarkBackground = QColor(0x01, 0x02, 0x03);
-  options.SplashDarkPicture = true;
-  std::vector<TProducedFile> produced;
-  for (TExportTarget target : {TExportTarget::Android, TExportTarget::Ios, TExportTarget::Web,
-                               TExportTarget::Splash, TExportTarget::Desktop})
-    for (const TPlannedFile& file : PlanTarget(target, options)) {
-      const QString folder = TargetFolder(target);
-      const QString path = folder.isEmpty() ? file.Path : folder + u'/' + file.Path;
-      produced.push_back(
-          {path, file.Kind == TFileKind::Text ? file.Text : "picture " + path.toUtf8()});
-    }
-  return produced;
 }
 
 // The project on disk with the plan's files over it, as an apply would leave it.

@@ -1,0 +1,136 @@
+#include "integration/project_export.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/target_exporter.h"
+#include "platform/core/exception.h"
+#include "platform/picture/png_encoder.h"
+
+namespace {
+
+// A phone's narrow side is about 320 points: a launch picture that wide shows the logo at 1x,
+// one four times as wide at 4x (the densest screens; a larger picture is cut to fit).
+constexpr double kNarrowSidePoints = 320;
+constexpr int kMaxLaunchScale = 4;
+
+bool Has(const std::vector<TExportTarget>& targets, TExportTarget target) {
+  return std::find(targets.begin(), targets.end(), target) != targets.end();
+}
+
+// Whether an iOS icon set lists a picture per size (as Xcode did before the single 1024 px
+// icon, and a React Native project still does) rather than the single size.
+bool ListsSizes(const TProjectMap& map) {
+  if (!map.Ios || map.Ios->IconSet.isEmpty()) return false;
+  const auto text = TDiskProjectFiles(map.Root).Read(map.Ios->IconSet + "/Contents.json");
+  if (!text) return false;
+  for (const QJsonValue& image : QJsonDocument::fromJson(*text).object().value(u"images").toArray())
+    if (!image.toObject().value(u"size").toString().startsWith(QStringLiteral("1024x")))
+      return true;
+  return false;
+}
+
+// The launch pictures the plan keeps at the project's own sizes, drawn as the launch screens of
+// the sets are (the logo centred on the launch colour, or the launch picture cut to cover),
+// made on this thread and encoded on all cores.
+void DrawLaunchPictures(TProjectPlan& plan, TTargetExporter& exporter, const TProjectMap& map,
+                        const TWriteEvents& events) {
+  TWritePlan pictures;
+  TPlannedSet set;
+  set.Name = QStringLiteral("launch pictures");
+  set.Begin = [&exporter] { return std::make_shared<TTargetExporter::THeldSources>(exporter); };
+  for (const TPlanStep& step : plan.Steps) {
+    if (!step.Picture.isValid()) continue;
+    const int w = step.Picture.width(), h = step.Picture.height();
+    const int scale =
+        std::clamp(int(std::lround(std::min(w, h) / kNarrowSidePoints)), 1, kMaxLaunchScale);
+    const TIconPicture picture{w, TIconLook::Startup, {}, h, step.Dark, scale};
+    TPlannedWrite write;
+    write.Path = step.Path;
+    write.Pixels = qint64(w) * h;
+    write.Make = [&exporter, picture](bool) {
+      QImage image = exporter.Picture(picture).convertToFormat(QImage::Format_RGB32);
+      // Each size once: the pictures made are not kept for the next (its logo is made again).
+      exporter.SetOptions(exporter.Options());
+      TFileJob job;
+      job.Encode = [image = std::move(image)]() mutable {
+        QByteArray bytes = EncodePng(std::move(image));
+        if (bytes.isEmpty()) throw Exception(QStringLiteral("a launch picture cannot be encoded"));
+        return bytes;
+      };
+      return job;
+    };
+    set.Files.push_back(std::move(write));
+  }
+  if (set.Files.empty()) return;
+  pictures.Sets.push_back(std::move(set));
+  TWriteEvents quiet;
+  quiet.CancelAsked = events.CancelAsked;
+  const TDiskProjectFiles files(map.Root);
+  for (TRenderedFile& file : RenderPlan(pictures, quiet))
+    for (TPlanStep& step : plan.Steps)
+      if (step.Path == file.Path) {
+        const auto before = files.Read(step.Path);
+        step.Action = !before                 ? TPlanAction::Add
+                      : *before == file.Bytes ? TPlanAction::Keep
+                                              : TPlanAction::Replace;
+        step.Bytes = std::move(file.Bytes);
+      }
+}
+
+}  // namespace
+
+TIconProject ProjectExportSets(const TIconProject& project, const TProjectMap& map) {
+  TIconProject p = project;
+  const bool launch = Has(project.Targets, TExportTarget::Splash);
+  p.Targets.clear();
+  p.SplashPlatforms.clear();
+  const bool android = map.Android || map.Expo;
+  const bool ios = (map.Ios && !map.Ios->Mac) || map.Expo;
+  if (ios) p.Targets.push_back(TExportTarget::Ios);
+  if (android) p.Targets.push_back(TExportTarget::Android);
+  if (map.Web) p.Targets.push_back(TExportTarget::Web);
+  if (map.Tauri || map.Mac || !map.WindowsResources.isEmpty())
+    p.Targets.push_back(TExportTarget::Desktop);
+  if (map.Mac) p.Targets.push_back(TExportTarget::Macos);
+  // The web's startup images go to no file of a project; Android's and iOS's launch screens do.
+  if (launch && (android || ios)) {
+    p.Targets.push_back(TExportTarget::Splash);
+    if (ios) p.SplashPlatforms.push_back(TExportTarget::Ios);
+    if (android) p.SplashPlatforms.push_back(TExportTarget::Android);
+  }
+  p.Icons = p.Launch = false;
+  p.SetFolders = true;
+  p.Sizes.clear();
+  if (ListsSizes(map)) p.IosAllSizes = true;
+  return p;
+}
+
+TProjectPlan PlanProjectExport(const TIconProject& project, const TProjectMap& map,
+                               const TSourceLoader& load, const TWriteEvents& events) {
+  const TIconProject sets = ProjectExportSets(project, map);
+  TProjectPlan plan;
+  TProjectBuild build(sets);
+  TWriteEvents making;
+  making.OnNote = events.OnNote;
+  making.OnWarning = events.OnWarning;
+  making.CancelAsked = events.CancelAsked;
+  build.Plan(load, making, [&](const TWritePlan& writes, TTargetExporter& exporter) {
+    std::vector<TProducedFile> produced;
+    for (TRenderedFile& file : RenderPlan(writes, making))
+      produced.push_back({std::move(file.Path), std::move(file.Bytes)});
+    // A plan of part of the sets would take away what the rest would have written.
+    if (events.CancelAsked && events.CancelAsked())
+      throw EProjectExportCancelled(QStringLiteral("Cancelled"));
+    plan = PlanIcons(map, produced, TDiskProjectFiles(map.Root));
+    produced.clear();
+    DrawLaunchPictures(plan, exporter, map, making);
+    if (events.CancelAsked && events.CancelAsked())
+      throw EProjectExportCancelled(QStringLiteral("Cancelled"));
+    return true;
+  });
+  return plan;
+}

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <map>
+
+#include "tests/cli/run_export.h"
+#include "tests/print_qt.h"
+
+namespace {
+
+const QString kProjects = QStringLiteral(VANTELO_APP_PROJECTS);
+const QString kPictures = QStringLiteral(VANTELO_PICTURES);
+
+// Every file under a folder (the state folder left out) with its bytes, and its time when asked.
+std::map<QString, QByteArray> Tree(const QString& root, bool times = false) {
+  std::map<QString, QByteArray> tree;
+  for (const QString& path : FilesUnder(root)) {
+    if (path.startsWith(QStringLiteral(".vantelo/"))) continue;
+    QFile file(root + u'/' + path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    tree[path] = file.readAll();
+    if (times)
+      tree[path] +=
+          QByteArray::number(QFileInfo(file).lastModified().toMSecsSinceEpoch()).prepend(' ');
+  }
+  return tree;
+}
+
+QStringList Changed(const std::map<QString, QByteArray>& before,
+                    const std::map<QString, QByteArray>& after) {
+  QStringList changed;
+  for (const auto& [path, bytes] : after)
+    if (!before.count(path) || before.at(path) != bytes) changed << path;
+  for (const auto& [path, bytes] : before)
+    if (!after.count(path)) changed << path;
+  changed.sort();
+  return changed;
+}
+
+// The files a printed plan changes: its add, replace, edit and remove lines.
+QStringList PlannedChanges(const QString& out) {
+  QStringList paths;
+  for (const QString& line : Lines(out))
+    for (const char* word : {"add ", "replace ", "edit ", "remove "})
+      if (line.startsWith(QLatin1String(word)))
+        paths
+            << line.mid(qsizetype(std::strlen(word))).trimmed().section(QStringLiteral(" ("), 0, 0);
+  paths.sort();
+  return paths;
+}
+
+void CopyTree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString file = it.next();
+    const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    ASSERT_TRUE(QFile::copy(file, target));
+  }
+}
+
+// An icon project of layers (so that every kind of file is made: adaptive layers, iOS
+// appearances, the layered bundle) beside a copy of an app project, "app".
+struct TIntoCase {
+  QTemporaryDir Dir;
+  QString App, Project;
+
+  explicit TIntoCase(const QString& fixture) {
+    App = Dir.filePath(QStringLiteral("app"));
+    Project = Dir.filePath(QStringLiteral("vantelo.json"));
+    CopyTree(kProjects + u'/' + fixture, App);
+    QFile file(Project);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"icon": {"source": "%1/icon_sample.png",
+      "foreground": "%1/splash_sample.png", "background": "#204080"},
+      "splash": {"source": "%1/splash_sample.png", "background": "#FFFFFF",
+      "dark": {"background": "#101010"}}})")
+                   .arg(kPictures)
+                   .toUtf8());
+  }
+  TRun Build(QStringList extra = {}) const {
+    return RunExport(QStringList{"build", Project, "--into", App} + extra);
+  }
+};
+
+const char* const kFixtures[] = {"react-native", "capacitor", "expo-blank",   "flutter",
+                                 "tauri",        "web-app",   "xcode-native", "android-native"};
+
+class IntoProject : public ::testing::TestWithParam<const char*> {};
+
+// A dry run prints the map's line and the plan and changes nothing; the apply then changes
+// exactly the files the plan named; a second run changes nothing, not even a time; restore
+// gives back the tree as it was; the project's output folder is never made.
+TEST_P(IntoProject, PlanApplyAgainRestore) {
+  const TIntoCase c(QString::fromLatin1(GetParam()));
+  const auto original = Tree(c.App, true);
+
+  const TRun dry = c.Build({"--dry-run"});
+  ASSERT_EQ(dry.Status, 0) << dry.Err.toStdString();
+  EXPECT_TRUE(Lines(dry.Out).value(0).contains(QStringLiteral(" project: ")) ||
+              Lines(dry.Out).value(0).startsWith(QStringLiteral("Web app")))
+      << dry.Out.toStdString();
+  const QStringList planned = PlannedChanges(dry.Out);
+  EXPECT_FALSE(planned.isEmpty()) << dry.Out.toStdString();
+  EXPECT_EQ(Tree(c.App, true), original);
+  EXPECT_FALSE(QFileInfo::exists(c.App + "/.vantelo"));
+
+  const QStringList had = Lines(RunExport({"check", c.App}).Out);
+  const TRun apply = c.Build();
+  ASSERT_EQ(apply.Status, 0) << apply.Err.toStdString();
+  EXPECT_EQ(PlannedChanges(apply.Out), planned);
+  const auto applied = Tree(c.App, true);
+  std::map<QString, QByteArray> before;  // the original's bytes, without the times
+  for (const auto& [path, bytes] : original) before[path] = bytes.left(bytes.lastIndexOf(' '));
+  EXPECT_EQ(Changed(before, Tree(c.App)), planned);
+  // No error but those the project had before (a fixture cut to the files that name icons
+  // lacks pictures its own manifest entries name).
+  for (const QString& line : Lines(apply.Out))
+    if (line.contains(QStringLiteral(": error: ")))
+      EXPECT_TRUE(had.contains(line)) << line.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(c.Dir.filePath("assets")));
+
+  const TRun again = c.Build();
+  ASSERT_EQ(again.Status, 0) << again.Err.toStdString();
+  EXPECT_TRUE(again.Out.contains(QStringLiteral("Nothing to change"))) << again.Out.toStdString();
+  EXPECT_EQ(PlannedChanges(again.Out), QStringList());
+  EXPECT_EQ(Tree(c.App, true), applied);
+
+  const TRun restore = RunExport({"restore", c.App});
+  ASSERT_EQ(restore.Status, 0) << restore.Err.toStdString();
+  EXPECT_EQ(Changed(before, Tree(c.App)), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, IntoProject, ::testing::ValuesIn(kFixtures),
+                         [](const auto& info) {
+                           return QString::fromLatin1(info.param).remove(u'-').toStdString();
+                         });
+
+// The React Native template's icon set lists nine sizes and holds no picture, which its check
+// calls an error; after the build into it the check finds none.
+TEST(IntoProjectCommand, FillsTheEmptyIconSet) {
+  const TIntoCase c(QStringLiteral("react-native"));
+  ASSERT_EQ(RunExport({"check", c.App}).Status, 1);
+  const TRun apply = c.Build();
+  ASSERT_EQ(apply.Status, 0) << apply.Err.toStdString();
+  const TRun check = RunExport({"check", c.App});
+  EXPECT_EQ(check.Status, 0) << check.Out.toStdString();
+}
+
+// A folder that is no app project is refused with one line before anything is read or
+// written; so is restore, and a project with nothing to restore.
+TEST(IntoProjectCommand, RefusesWhatIsNoAppProject) {
+  QTemporaryDir dir;
+  const QString empty = dir.filePath(QStringLiteral("empty"));
+  QDir().mkpath(empty);
+  // The project file does not exist either: the folder is said first.
+  const TRun run = RunExport({"build", dir.filePath("none.json"), "--into", empty});
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(Lines(run.Err).size(), 1) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.isEmpty());
+  EXPECT_EQ(FilesUnder(dir.path()), QStringList());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"empty"});
+
+  const TRun restore = RunExport({"restore", empty});
+  EXPECT_EQ(restore.Status, 2);
+  EXPECT_EQ(Lines(restore.Err).size(), 1) << restore.Err.toStdString();
+  const TIntoCase c(QStringLiteral("web-app"));
+  const TRun nothing = RunExport({"restore", c.App});
+  EXPECT_EQ(nothing.Status, 2);
+  EXPECT_TRUE(nothing.Err.contains(QStringLiteral("Nothing to restore")))
+      << nothing.Err.toStdString();
+  EXPECT_EQ(RunExport({"restore"}).Status, 2);
+  EXPECT_EQ(RunExport({"build", c.Project, "--dry-run"}).Status, 2);
+}
+
+// "into" in the project file, relative to it, does what --into does; the option wins.
+TEST(IntoProjectCommand, IntoKeyOfTheProjectFile) {
+  const TIntoCase c(QStringLiteral("web-app"));
+  QFile file(c.Project);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  file.close();
+  text.insert(1, "\"into\": \"elsewhere\", ");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  file.close();
+  const TRun option = c.Build({"--dry-run"});
+  EXPECT_EQ(option.Status, 0) << option.Err.toStdString();
+  text.replace("elsewhere", "app");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  file.close();
+  const TRun key = RunExport({"build", c.Project, "--dry-run"});
+  EXPECT_EQ(key.Status, 0) << key.Err.toStdString();
+  EXPECT_EQ(key.Out, option.Out);
+}
+
+}  // namespace
