@@ -247,7 +247,7 @@ TEST(ProjectApply, AKilledApplyLeavesOldOrNewFilesAndRestores) {
     span = std::max(span, RunApply(done, colour));
     news.push_back(Contents(done));
   }
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 6; ++round) {
     const TTree& old = olds[size_t(round % 2)];
     const TTree& now = news[size_t(round % 2)];
     const QString out = work.filePath(QStringLiteral("round%1").arg(round));

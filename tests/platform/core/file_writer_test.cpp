@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "platform/core/exception.h"
+#include "tests/print_qt.h"
 
 namespace {
 
@@ -78,6 +80,48 @@ TEST_F(FileWriterTest, StaleTemporaryNamesOfThisProgramAreSwept) {
   WriteWholeFile(Path(QStringLiteral("a.png")), "new");
   EXPECT_EQ(Entries(),
             QStringList({QStringLiteral("a.png"), live, QStringLiteral("notes.vantelo-x")}));
+}
+
+// With a staging folder, the name a file replaced takes on its way lives there: the file's own
+// folder sees no name but the file's, and the stale names swept are the staging folder's, not
+// those beside the file.
+TEST_F(FileWriterTest, AStagingFolderKeepsTheWritersNamesAwayFromTheFile) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const QString staging = Path(QStringLiteral("stage"));
+  const QString stale = QStringLiteral("a.png.vantelo-%1-3").arg(gone);
+  ASSERT_TRUE(QDir().mkpath(staging));
+  ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("res"))));
+  for (const QString& name : {QStringLiteral("stage/") + stale, QStringLiteral("res/") + stale}) {
+    QFile file(Path(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const QString target = Path(QStringLiteral("res/a.png"));
+  WriteWholeFile(target, "old", staging);
+
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(Path(QStringLiteral("res"))).constData(),
+                              IN_CREATE | IN_MOVED_TO),
+            0);
+  WriteWholeFile(target, "new", staging);
+  QStringList seen;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n = read(watch, events, sizeof events); n > 0;
+       n = read(watch, events, sizeof events))
+    for (const char* at = events; at < events + n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      if (event->len) seen << QString::fromUtf8(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  close(watch);
+  EXPECT_EQ(seen, QStringList({QStringLiteral("a.png")}));
+  EXPECT_EQ(Contents(QStringLiteral("res/a.png")), QByteArray("new"));
+  EXPECT_EQ(QDir(staging).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(Path(QStringLiteral("res"))).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("a.png"), stale}));
 }
 
 // A file that cannot be completed (a full disk, here a size limit) keeps its old bytes, leaves
