@@ -17,6 +17,9 @@ class IProgress {
   virtual bool Report(int done, const QString& text) = 0;
   // Called from the working thread once it knows how many steps there are.
   virtual void SetSteps(int steps) = 0;
+  // Called from the working thread: whether the user has cancelled, for work that has no step
+  // to report meanwhile.
+  virtual bool Cancelled() const = 0;
 };
 
 // One finding of an app project's check, as its dialog lists it.

@@ -18,7 +18,9 @@
 #include "app/main_form.h"
 #include "app/platform_previews.h"
 #include "app/preview_worker.h"
+#include "integration/project_apply.h"
 #include "integration/project_check.h"
+#include "integration/project_export.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
 #include "ui_main_form.h"
@@ -40,6 +42,16 @@ const QString kSelectAppProject = QStringLiteral("Select the app project's folde
 const QString kChecking = QStringLiteral("Checking the app project…");
 const QString kExportMends = QStringLiteral("An export into the project mends this.");
 constexpr int kThumbnailSide = 48;
+const QString kPlanning = QStringLiteral("Working out what the export changes in the project…");
+const QString kWritingInto = QStringLiteral("Writing into the app project…");
+const QString kIntoStopped = QStringLiteral(
+    "Export stopped: %1 files were written into %2. Restore puts the project back "
+    "as it was.");
+const QString kRestoreQuestion = QStringLiteral(
+    "Put %1 back as it was before the last export into it? The files that export "
+    "added are removed, the ones it changed are put back.");
+const QString kRestoring = QStringLiteral("Restoring the app project…");
+const QString kRestored = QStringLiteral("Restored %1 as it was before the last export into it.");
 
 // Said when the export is cancelled: how many files it wrote, and where.
 const QString kExportStopped = QStringLiteral("Export stopped: %1 files were written to %2.");
@@ -143,6 +155,8 @@ TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* paren
   Bind(FUi.SaveProjectButton, &TPlatformsPage::SaveProjectButtonClick);
   Bind(FUi.ExportProjectButton, &TPlatformsPage::ExportProjectButtonClick);
   Bind(FUi.CheckAppProjectButton, &TPlatformsPage::CheckAppProjectButtonClick);
+  Bind(FUi.ExportIntoProjectButton, &TPlatformsPage::ExportIntoProjectButtonClick);
+  Bind(FUi.RestoreAppProjectButton, &TPlatformsPage::RestoreAppProjectButtonClick);
   Bind(FUi.BackgroundColourButton, &TPlatformsPage::BackgroundColourButtonClick);
   Bind(FUi.SplashColourButton, &TPlatformsPage::SplashColourButtonClick);
   Bind(FUi.SplashDarkColourButton, &TPlatformsPage::SplashDarkColourButtonClick);
@@ -293,6 +307,71 @@ void TPlatformsPage::CheckAppProjectButtonClick() {
     for (const TFinding& finding : findings) rows.push_back(FindingRow(map, finding));
   });
   FDialogs.ShowFindings(summary, rows);
+}
+
+void TPlatformsPage::ExportIntoProjectButtonClick() {
+  const TIconProject project = Project();
+  if (project.Source.isEmpty()) {
+    FDialogs.ShowMessage(kNoIcon);
+    return;
+  }
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectAppProject, FAppDir, directory)) return;
+  FAppDir = directory;
+
+  // The whole plan is made, and checked against what an export wrote before, before the user
+  // sees it; nothing is written until Apply.
+  std::optional<TProjectApply> apply;
+  QStringList said;  // what the sets fell back to, the masks' cuts
+  FDialogs.RunWithProgress(kPlanning, 1, [&](IProgress& progress) {
+    const TProjectMap map = MapProject(directory);
+    TWriteEvents events;
+    events.OnNote = [&](const QString& note) { said << note; };
+    events.OnWarning = [&](const QString& warning) { said << warning; };
+    events.CancelAsked = [&] { return progress.Cancelled(); };
+    try {
+      apply = ReconcilePlan(map, PlanProjectExport(project, map, LoadSourceFile, events), {});
+    } catch (const EProjectExportCancelled&) {
+    }
+  });
+  if (!apply) return;
+  TPlanView view{apply->Map.Describe(), {}, {}, apply->Plan.Notes, apply->Warnings + said};
+  for (const TPlanStep& step : apply->Plan.Steps) {
+    view.Files << step.Line();
+    view.Diffs << (step.Action == TPlanAction::Edit ? QString::fromUtf8(step.Diff) : QString());
+  }
+  if (!FDialogs.ConfirmPlan(view)) return;
+
+  // As the page's Export: the bar counts the files, a cancel stops between two of them.
+  int written = 0;
+  TApplySummary summary;
+  FDialogs.RunWithProgress(kWritingInto, 1, [&](IProgress& progress) {
+    std::atomic<bool> cancelled = false;
+    TWriteEvents events;
+    events.OnPlanned = [&](const TWritePlan& plan) { progress.SetSteps(plan.FileCount()); };
+    events.OnFileWritten = [&](const QString& fileName) {
+      if (!progress.Report(++written, QDir(directory).relativeFilePath(fileName))) cancelled = true;
+    };
+    events.CancelAsked = [&] { return bool(cancelled); };
+    summary = ApplyProject(*apply, events);
+  });
+  if (summary.Cancelled)
+    FDialogs.ShowMessage(kIntoStopped.arg(written).arg(QDir::toNativeSeparators(directory)));
+  else
+    FDialogs.ShowMessage(summary.Changed() ? IconsDoneText() : summary.Text());
+}
+
+void TPlatformsPage::RestoreAppProjectButtonClick() {
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectAppProject, FAppDir, directory)) return;
+  FAppDir = directory;
+  MapProject(directory);  // a folder that is no app project is refused as the export refuses it
+  // Says why there is nothing to put back, before asking.
+  if (!CanRestore(directory)) RestoreProject(directory);
+  const QString shown = QDir::toNativeSeparators(directory);
+  if (!FDialogs.Confirm(kRestoreQuestion.arg(shown))) return;
+  FDialogs.RunWithProgress(kRestoring, 1, [&](IProgress&) { RestoreProject(directory); });
+  FDialogs.ShowMessage(kRestored.arg(shown));
 }
 
 void TPlatformsPage::BackgroundColourButtonClick() {

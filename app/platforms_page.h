@@ -37,6 +37,8 @@ class TPlatformsPage : public QObject {
   void ExportProjectButtonClick();
   // An app project's folder: its icons checked, an export written into it, or put back.
   void CheckAppProjectButtonClick();
+  void ExportIntoProjectButtonClick();
+  void RestoreAppProjectButtonClick();
   void BackgroundColourButtonClick();
   void SplashColourButtonClick();
   void SplashDarkColourButtonClick();

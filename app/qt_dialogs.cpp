@@ -55,18 +55,19 @@ class TDialogProgress : public IProgress {
     QMetaObject::invokeMethod(
         &FDialog,
         [this, done, text] {
-          if (Cancelled) return;
+          if (FCancelled) return;
           FDialog.setValue(std::min(done, FDialog.maximum()));
           FDialog.setLabelText(text);
         },
         Qt::QueuedConnection);
-    return !Cancelled;
+    return !FCancelled;
   }
   void SetSteps(int steps) override {
     QMetaObject::invokeMethod(
         &FDialog, [this, steps] { FDialog.setMaximum(std::max(steps, 1)); }, Qt::QueuedConnection);
   }
-  std::atomic<bool> Cancelled = false;
+  bool Cancelled() const override { return FCancelled; }
+  std::atomic<bool> FCancelled = false;
 
  private:
   QProgressDialog& FDialog;
@@ -88,7 +89,7 @@ void TQtDialogs::RunWithProgress(const QString& caption, int steps,
     // The dialog hides itself on Cancel; it stays up, its button disabled (not deleted: this
     // may run inside the button's own click), until the work has stopped, so the window cannot
     // start another run meanwhile.
-    progress.Cancelled = true;
+    progress.FCancelled = true;
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setEnabled(false);
     dialog.setLabelText(kStopping);
     dialog.show();

@@ -96,6 +96,9 @@ class TScriptedDialogs : public IDialogs {
       TScriptedDialogs& Owner;
       explicit TProgress(TScriptedDialogs& owner) : Owner(owner) {}
       void SetSteps(int steps) override { Owner.ProgressSteps = steps; }
+      bool Cancelled() const override {
+        return Owner.CancelAfterReports && Owner.Reports >= *Owner.CancelAfterReports;
+      }
       bool Report(int, const QString&) override {
         const int count = ++Owner.Reports;
         return !Owner.CancelAfterReports || count < *Owner.CancelAfterReports;
