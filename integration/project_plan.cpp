@@ -811,7 +811,8 @@ void TPlanner::PlanExpo(const TExpoPart& part) {
         if (path.startsWith(bundle))
           pictures.emplace_back(Join(base, ourBundle.mid(2) + u'/' + path.mid(bundle.size())),
                                 bytes);
-    } else if (current.isString() && !current.toString().endsWith(QStringLiteral(".png"))) {
+    } else if (current.isString() && !current.toString().endsWith(QStringLiteral(".png")) &&
+               current.toString() != ourBundle) {
       Note(QStringLiteral("%1: ios.icon names %2, which is left as it is")
                .arg(part.AppJson, current.toString()));
     } else {

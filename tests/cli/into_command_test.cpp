@@ -30,6 +30,19 @@ std::map<QString, QByteArray> Tree(const QString& root, bool times = false) {
   return tree;
 }
 
+// Every folder under a folder, the state folder left out.
+QStringList Folders(const QString& root) {
+  QStringList folders;
+  QDirIterator it(root, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = QDir(root).relativeFilePath(it.next());
+    if (path != u".vantelo" && !path.startsWith(QStringLiteral(".vantelo/"))) folders << path;
+  }
+  folders.sort();
+  return folders;
+}
+
 QStringList Changed(const std::map<QString, QByteArray>& before,
                     const std::map<QString, QByteArray>& after) {
   QStringList changed;
@@ -98,6 +111,7 @@ class IntoProject : public ::testing::TestWithParam<const char*> {};
 TEST_P(IntoProject, PlanApplyAgainRestore) {
   const TIntoCase c(QString::fromLatin1(GetParam()));
   const auto original = Tree(c.App, true);
+  const QStringList folders = Folders(c.App);
 
   const TRun dry = c.Build({"--dry-run"});
   ASSERT_EQ(dry.Status, 0) << dry.Err.toStdString();
@@ -120,8 +134,9 @@ TEST_P(IntoProject, PlanApplyAgainRestore) {
   // No error but those the project had before (a fixture cut to the files that name icons
   // lacks pictures its own manifest entries name).
   for (const QString& line : Lines(apply.Out))
-    if (line.contains(QStringLiteral(": error: ")))
+    if (line.contains(QStringLiteral(": error: "))) {
       EXPECT_TRUE(had.contains(line)) << line.toStdString();
+    }
   EXPECT_FALSE(QFileInfo::exists(c.Dir.filePath("assets")));
 
   const TRun again = c.Build();
@@ -132,6 +147,7 @@ TEST_P(IntoProject, PlanApplyAgainRestore) {
 
   const TRun restore = RunExport({"restore", c.App});
   ASSERT_EQ(restore.Status, 0) << restore.Err.toStdString();
+  EXPECT_EQ(Folders(c.App), folders);
   EXPECT_EQ(Changed(before, Tree(c.App)), QStringList());
 }
 
@@ -176,6 +192,22 @@ TEST(IntoProjectCommand, RefusesWhatIsNoAppProject) {
       << nothing.Err.toStdString();
   EXPECT_EQ(RunExport({"restore"}).Status, 2);
   EXPECT_EQ(RunExport({"build", c.Project, "--dry-run"}).Status, 2);
+}
+
+// A file that does not parse is named and left as it is; the rest is written.
+TEST(IntoProjectCommand, NamesAFileThatDoesNotParse) {
+  const TIntoCase c(QStringLiteral("web-app"));
+  const QString manifest = c.App + QStringLiteral("/public/site.webmanifest");
+  QFile file(manifest);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("{\"icons\": [\n");
+  file.close();
+  const TRun run = c.Build();
+  EXPECT_EQ(run.Status, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Out.contains(QStringLiteral("public/site.webmanifest is left alone: line 2")))
+      << run.Out.toStdString();
+  EXPECT_EQ(Tree(c.App).at(QStringLiteral("public/site.webmanifest")), "{\"icons\": [\n");
+  EXPECT_TRUE(QFileInfo::exists(c.App + QStringLiteral("/public/icon-512.png")));
 }
 
 // "into" in the project file, relative to it, does what --into does; the option wins.

@@ -307,6 +307,28 @@ TEST(ProjectPlan, ASecondPlanKeepsEverything) {
   }
 }
 
+// A layered icon reaches an Expo app as its bundle, which ios.icon names; a later plan without
+// layers names pictures there again rather than a bundle no longer written.
+TEST(ProjectPlan, ExpoTakesTheLayeredBundle) {
+  const TProjectMap map = MapProject(Project("expo-blank"));
+  std::vector<TProducedFile> layered = Produced();
+  layered.push_back({"ios/AppIcon.icon/icon.json", "{}"});
+  layered.push_back({"ios/AppIcon.icon/Assets/foreground.png", "picture"});
+  const TProjectPlan plan = PlanIcons(map, layered, TDiskProjectFiles(map.Root));
+  EXPECT_EQ(ActionOf(plan, "assets/AppIcon.icon/icon.json"), TPlanAction::Add);
+  EXPECT_EQ(ActionOf(plan, "assets/AppIcon.icon/Assets/foreground.png"), TPlanAction::Add);
+  ASSERT_TRUE(plan.Step("app.json"));
+  EXPECT_TRUE(plan.Step("app.json")->Diff.contains("+      \"icon\": \"./assets/AppIcon.icon\"\n"))
+      << plan.Text().toStdString();
+  EXPECT_FALSE(plan.Step("assets/ios-icon-light.png"));
+
+  const TProjectPlan flat = PlanIcons(map, Produced(), TAppliedFiles(map.Root, plan));
+  ASSERT_TRUE(flat.Step("app.json"));
+  EXPECT_TRUE(flat.Step("app.json")->Diff.contains("\"light\": \"./assets/ios-icon-light.png\""))
+      << flat.Text().toStdString();
+  EXPECT_TRUE(flat.Step("assets/ios-icon-light.png"));
+}
+
 TEST(ProjectPlan, NamesWhatItLeavesAlone) {
   QTemporaryDir dir;
   auto write = [&](const QString& path, const QByteArray& bytes) { WriteFile(dir, path, bytes); };
