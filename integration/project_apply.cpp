@@ -79,6 +79,12 @@ std::optional<QByteArray> ReadFile(const QString& fileName) {
   return file.readAll();
 }
 
+// Removes a file; one that is not there is no failure.
+void RemoveFile(const QString& fileName) {
+  if (::unlink(QFile::encodeName(fileName).constData()) != 0 && errno != ENOENT)
+    StateFailed(QStringLiteral("Cannot remove %1").arg(fileName), qt_error_string(errno));
+}
+
 // Writes a file of the state folder, whole or as it was.
 void WriteStateFile(const QString& root, const QString& fileName, const QByteArray& bytes) {
   try {
@@ -447,12 +453,7 @@ TApplySummary ApplyProject(const TProjectApply& apply, const TWriteEvents& event
     return summary;
   }
   for (const TPlanStep* step : changing)
-    if (step->Action == TPlanAction::Remove) {
-      const QByteArray name = QFile::encodeName(ProjectPath(root, step->Path));
-      if (::unlink(name.constData()) != 0 && errno != ENOENT)
-        StateFailed(QStringLiteral("Cannot remove %1").arg(ProjectPath(root, step->Path)),
-                    qt_error_string(errno));
-    }
+    if (step->Action == TPlanAction::Remove) RemoveFile(ProjectPath(root, step->Path));
   WriteStateFile(root, StatePath(root), NextState(apply.Plan, before, record, record->Id).Bytes());
   return summary;
 }
@@ -466,16 +467,15 @@ void RestoreProject(const QString& appDir) {
   const std::optional<TRecord> record = TRecord::Read(root);
   if (!record)
     throw EProjectStateError(
-        QStringLiteral("Nothing to restore in %1: Vantelo has not changed it since it was last "
-                       "restored")
+        QStringLiteral("Nothing to restore in %1: there is no backup of an export into it that "
+                       "changed something")
             .arg(appDir));
   // The state before the apply goes first: should the restore be stopped, the record is then
   // of a stopped apply, whose originals the next apply keeps.
   if (!record->State.isEmpty())
     WriteStateFile(root, StatePath(root), BackedUp(root, record->State));
-  else if (QFileInfo::exists(StatePath(root)) && !QFile::remove(StatePath(root)))
-    StateFailed(QStringLiteral("Cannot remove %1").arg(StatePath(root)),
-                QStringLiteral("permission denied"));
+  else
+    RemoveFile(StatePath(root));
   for (const auto& [path, hash] : record->Originals) {
     const QString fileName = ProjectPath(root, path);
     const QByteArray bytes = BackedUp(root, hash);
@@ -487,20 +487,13 @@ void RestoreProject(const QString& appDir) {
       StateFailed(QStringLiteral("Cannot restore %1").arg(fileName), Reason(e));
     }
   }
-  for (const QString& path : record->Added) {
-    const QByteArray name = QFile::encodeName(ProjectPath(root, path));
-    if (::unlink(name.constData()) != 0 && errno != ENOENT)
-      StateFailed(QStringLiteral("Cannot remove %1").arg(ProjectPath(root, path)),
-                  qt_error_string(errno));
-  }
+  for (const QString& path : record->Added) RemoveFile(ProjectPath(root, path));
   // Deepest first; a folder the user has put files in since stays.
   std::vector<QString> folders(record->Folders.begin(), record->Folders.end());
   std::sort(folders.begin(), folders.end(),
             [](const QString& a, const QString& b) { return Depth(a) > Depth(b); });
   for (const QString& folder : folders) QDir(root).rmdir(folder);
-  if (!QFile::remove(RecordPath(root)))
-    StateFailed(QStringLiteral("Cannot remove %1").arg(RecordPath(root)),
-                QStringLiteral("permission denied"));
+  RemoveFile(RecordPath(root));  // the restore is done
   SweepBackup(root, {});
   QDir(StateDir(root)).rmdir(QStringLiteral("backup"));
 }

@@ -67,6 +67,6 @@ bool CanRestore(const QString& appDir);
 
 // Puts appDir back as it was before the last apply that changed it, byte for byte: files the
 // apply added removed (and folders it created), replaced, edited and removed files restored;
-// only the state folder is left. Raises EProjectStateError("Nothing to restore in DIR: ...")
-// when there is no backup.
+// only the state folder is left, and the backup is gone. Raises EProjectStateError("Nothing to
+// restore in DIR: ...") when there is no backup (nothing applied, or restored already).
 void RestoreProject(const QString& appDir);

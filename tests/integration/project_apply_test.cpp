@@ -21,20 +21,6 @@ QString Project(const char* name) {
   return QStringLiteral(VANTELO_APP_PROJECTS "/") + QString::fromLatin1(name);
 }
 
-void CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-    if (it.fileInfo().isDir())
-      QDir().mkpath(target);
-    else
-      ASSERT_TRUE(QFile::copy(path, target)) << target.toStdString();
-  }
-}
-
 QByteArray Read(const QString& fileName) {
   QFile file(fileName);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -109,7 +95,7 @@ TEST(ProjectApply, WritesThePlanAndRestoresTheProject) {
                            "xcode-native", "web-app", "flutter", "tauri"}) {
     SCOPED_TRACE(name);
     QTemporaryDir dir;
-    CopyTree(Project(name), dir.path());
+    ASSERT_TRUE(CopyTree(Project(name), dir.path()));
     const TTree original = Contents(dir.path());
     const TProjectApply apply = PlanApply(dir.path());
     EXPECT_TRUE(apply.Warnings.isEmpty());
@@ -134,8 +120,8 @@ TEST(ProjectApply, WritesThePlanAndRestoresTheProject) {
       RestoreProject(dir.path());
       ADD_FAILURE() << "restored twice";
     } catch (const EProjectStateError& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Nothing to restore in %1: Vantelo has not changed it "
-                                            "since it was last restored")
+      EXPECT_EQ(e.Message(), QStringLiteral("Nothing to restore in %1: there is no backup of an "
+                                            "export into it that changed something")
                                  .arg(dir.path()));
     }
   }
@@ -146,7 +132,7 @@ TEST(ProjectApply, WritesThePlanAndRestoresTheProject) {
 // the project had before Vantelo replaced it, and the user's own, stay.
 TEST(ProjectApply, KeepsWhatTheUserChangedAndRemovesOnlyItsOwn) {
   QTemporaryDir dir;
-  CopyTree(Project("react-native"), dir.path());
+  ASSERT_TRUE(CopyTree(Project("react-native"), dir.path()));
   const QString res = QStringLiteral("android/app/src/main/res/");
   const QString picture = res + QStringLiteral("mipmap-hdpi/ic_launcher.png");
   const QString values = res + QStringLiteral("values/ic_launcher_background.xml");
@@ -208,6 +194,33 @@ TEST(ProjectApply, KeepsWhatTheUserChangedAndRemovesOnlyItsOwn) {
   EXPECT_THROW(PlanApply(dir.path()), EProjectStateError);
 }
 
+// Cancelled between two files: the files before are written and said, the state is not, and
+// the restore puts the project back; the next apply completes it.
+TEST(ProjectApply, ACancelledApplyIsPutBack) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(CopyTree(Project("android-native"), dir.path()));
+  const TTree original = Contents(dir.path());
+  QStringList written;
+  TWriteEvents events;
+  events.OnFileWritten = [&](const QString& fileName) { written << fileName; };
+  events.CancelAsked = [&] { return written.size() >= 3; };
+  const TProjectApply apply = PlanApply(dir.path());
+  EXPECT_TRUE(ApplyProject(apply, events).Cancelled);
+  EXPECT_LT(written.size(),
+            std::count_if(apply.Plan.Steps.begin(), apply.Plan.Steps.end(),
+                          [](const TPlanStep& step) { return step.Action != TPlanAction::Keep; }));
+  EXPECT_NE(Contents(dir.path()), original);
+  RestoreProject(dir.path());
+  EXPECT_EQ(Differences(Contents(dir.path()), original), QStringList());
+
+  ApplyProject(PlanApply(dir.path()), events);
+  ApplyProject(PlanApply(dir.path()), {});
+  EXPECT_EQ(Differences(Contents(dir.path()), Planned(original, apply.Plan)), QStringList());
+  EXPECT_FALSE(PlanApply(dir.path()).Plan.Changes());
+  RestoreProject(dir.path());
+  EXPECT_EQ(Differences(Contents(dir.path()), original), QStringList());
+}
+
 // Runs the apply in a process of its own, killed `killAfter` ms after it begins to apply
 // (not when negative); gives the ms from that moment to its end.
 qint64 RunApply(const QString& dir, const QString& color, int killAfter = -1) {
@@ -235,15 +248,15 @@ TEST(ProjectApply, AKilledApplyLeavesOldOrNewFilesAndRestores) {
   const QString colour = QStringLiteral("#102030");
   QStringList starts = {work.filePath(QStringLiteral("template")),
                         work.filePath(QStringLiteral("earlier"))};
-  CopyTree(Project("capacitor"), starts[0]);
-  CopyTree(starts[0], starts[1]);
+  ASSERT_TRUE(CopyTree(Project("capacitor"), starts[0]));
+  ASSERT_TRUE(CopyTree(starts[0], starts[1]));
   RunApply(starts[1], QStringLiteral("#405060"));
   std::vector<TTree> olds, news;
   qint64 span = 0;
   for (const QString& start : starts) {
     olds.push_back(Contents(start));
     const QString done = start + QStringLiteral("-done");
-    CopyTree(start, done);
+    ASSERT_TRUE(CopyTree(start, done));
     span = std::max(span, RunApply(done, colour));
     news.push_back(Contents(done));
   }
@@ -251,7 +264,7 @@ TEST(ProjectApply, AKilledApplyLeavesOldOrNewFilesAndRestores) {
     const TTree& old = olds[size_t(round % 2)];
     const TTree& now = news[size_t(round % 2)];
     const QString out = work.filePath(QStringLiteral("round%1").arg(round));
-    CopyTree(starts[round % 2], out);
+    ASSERT_TRUE(CopyTree(starts[round % 2], out));
     const int delay = int(QRandomGenerator::global()->bounded(span + 1));
     SCOPED_TRACE(QStringLiteral("round %1, killed after %2 of %3 ms")
                      .arg(round)

@@ -11,7 +11,7 @@
 #include <map>
 
 #include "engine/export_targets.h"
-#include "tests/integration/produced_files.h"
+#include "tests/integration/apply_helper.h"
 #include "tests/print_qt.h"
 
 namespace {
@@ -368,7 +368,7 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
   EXPECT_TRUE(plan.Step("app/src/main/res/mipmap-xhdpi/ic_launcher.png"));
 }
 
-// What the Android build's resource tool says of the Android part as the plan leaves it: each
+// What the Android build's resource tool says of the Android part as an apply leaves it: each
 // project's res/ compiled and linked with its manifest against the platform's resources. The
 // libraries' themes and attributes the templates use stand in as a values file of their own.
 TEST(ProjectPlan, TheAndroidBuildTakesThePlannedResources) {
@@ -405,37 +405,16 @@ TEST(ProjectPlan, TheAndroidBuildTakesThePlannedResources) {
             "    <attr name=\"windowSplashScreenBackground\" format=\"color\" />\n"
             "    <attr name=\"windowSplashScreenAnimatedIcon\" format=\"reference\" />\n"
             "</resources>\n";
-  auto png = [](QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::gray);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-  };
   for (const char* name : {"react-native", "capacitor", "android-native"}) {
     SCOPED_TRACE(name);
-    const TPlanned planned = PlanProject(name);
-    const TAndroidPart& part = *planned.Map.Android;
     QTemporaryDir dir;
     auto write = [&](const QString& path, const QByteArray& bytes) { WriteFile(dir, path, bytes); };
-    const QString source = planned.Map.Absolute(part.SourceSet);
-    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-      const QString path = files.next();
-      QFile file(path);
-      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-      write(QDir(source).relativeFilePath(path), file.readAll());
-    }
-    for (const TPlanStep& step : planned.Plan.Steps) {
-      if (!step.Path.startsWith(part.SourceSet + u'/')) continue;
-      const QString path = step.Path.mid(part.SourceSet.size() + 1);
-      // The pictures stand in as small PNGs; the launch pictures at their own sizes.
-      write(path, step.Picture.isValid()              ? png(step.Picture)
-                  : step.Bytes.startsWith("picture ") ? png(QSize(4, 4))
-                                                      : step.Bytes);
-    }
+    // The template as an export into it leaves it.
+    const QString project = dir.filePath(QStringLiteral("project"));
+    ASSERT_TRUE(CopyTree(Project(name), project));
+    const TProjectApply planned = PlanApply(project);
+    ApplyProject(planned, {});
+    const TAndroidPart& part = *planned.Map.Android;
     write(QStringLiteral("libraries/values/libraries.xml"), libraries);
     // The Gradle build gives the package and fills the placeholders.
     QByteArray manifest = *TDiskProjectFiles(planned.Map.Root).Read(part.Manifest);
@@ -451,10 +430,12 @@ TEST(ProjectPlan, TheAndroidBuildTakesThePlannedResources) {
       process.setProcessChannelMode(QProcess::MergedChannels);
       process.start(aapt2, arguments);
       process.waitForFinished(120000);
+      const QByteArray output = process.readAll();
       EXPECT_EQ(process.exitCode(), 0) << arguments.join(u' ').toStdString() << "\n"
-                                       << process.readAll().toStdString();
+                                       << output.toStdString();
+      return output;
     };
-    run({"compile", "--dir", "res", "-o", "res.zip"});
+    run({"compile", "--dir", planned.Map.Absolute(part.Res), "-o", "res.zip"});
     run({"compile", "--dir", "libraries", "-o", "libraries.zip"});
     QStringList link = {"link", "-I", framework, "--manifest", "Manifest.xml", "-o", "app.apk"};
     if (!android12.isEmpty()) {
@@ -470,6 +451,16 @@ TEST(ProjectPlan, TheAndroidBuildTakesThePlannedResources) {
            << "android12.apk";
     }
     run(link + QStringList{"res.zip", "libraries.zip"});
+    // The launcher icon the package gives is the one the apply wrote.
+    const QString badging = QString::fromUtf8(run({"dump", "badging", "app.apk"}));
+    const QString icon = badging.section(QStringLiteral("application: "), 1)
+                             .section(QStringLiteral("icon='"), 1)
+                             .section(u'\'', 0, 0);
+    ASSERT_TRUE(icon.startsWith(QStringLiteral("res/"))) << badging.toStdString();
+    const TPlanStep* written = planned.Plan.Step(part.Res + icon.mid(3));
+    ASSERT_TRUE(written) << icon.toStdString();
+    EXPECT_NE(written->Action, TPlanAction::Keep);
+    EXPECT_TRUE(TDiskProjectFiles(planned.Map.Root).Read(written->Path) == written->Bytes);
   }
 }
 
