@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,7 +44,9 @@ void Prepare(QDialog& dialog, QWidget* owner, const QSize& size) {
 
 QLabel* Heading(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
-  label->setProperty("styleLookup", QStringLiteral("pageheading"));
+  QFont font = label->font();
+  font.setBold(true);
+  label->setFont(font);
   label->setWordWrap(true);
   return label;
 }
@@ -72,13 +77,18 @@ void ShowFindingsDialog(QWidget* owner, const QString& summary,
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setFocusPolicy(Qt::NoFocus);
     table->setIconSize(QSize(kThumbnailSide, kThumbnailSide));
     table->setWordWrap(true);
     table->setTextElideMode(Qt::ElideMiddle);
     for (int i = 0; i < int(findings.size()); ++i) {
       const TFindingRow& f = findings[size_t(i)];
+      // The picture the finding is about, or the sign of its severity.
       auto* picture = new QTableWidgetItem;
-      if (!f.Picture.isNull()) picture->setIcon(QPixmap::fromImage(f.Picture));
+      picture->setIcon(!f.Picture.isNull() ? QIcon(QPixmap::fromImage(f.Picture))
+                       : f.Severity == u"error"
+                           ? dialog.style()->standardIcon(QStyle::SP_MessageBoxCritical)
+                           : dialog.style()->standardIcon(QStyle::SP_MessageBoxWarning));
       table->setItem(i, Picture, picture);
       auto* file = new QTableWidgetItem(f.Path);
       file->setToolTip(f.Path);
@@ -95,7 +105,7 @@ void ShowFindingsDialog(QWidget* owner, const QString& summary,
     }
     QHeaderView* header = table->horizontalHeader();
     header->setSectionResizeMode(Picture, QHeaderView::Fixed);
-    table->setColumnWidth(Picture, kThumbnailSide + 12);
+    table->setColumnWidth(Picture, kThumbnailSide + 8);
     table->setColumnWidth(File, 280);
     header->setSectionResizeMode(Severity, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(Message, QHeaderView::Stretch);
@@ -103,7 +113,8 @@ void ShowFindingsDialog(QWidget* owner, const QString& summary,
     // The rows grow with their wrapped text, also when a column is made narrower.
     QObject::connect(header, &QHeaderView::sectionResized, table,
                      [table] { table->resizeRowsToContents(); });
-    table->resizeRowsToContents();
+    // Once the columns have their widths.
+    QTimer::singleShot(0, table, [table] { table->resizeRowsToContents(); });
     layout->addWidget(table);
   }
 
@@ -126,8 +137,11 @@ bool ShowPlanDialog(QWidget* owner, const TPlanView& plan) {
   auto* filesLayout = new QVBoxLayout(filesPane);
   filesLayout->setContentsMargins(0, 0, 0, 0);
   filesLayout->addWidget(new QLabel(kFilesHeading, filesPane));
+  // The lines as the command prints them, in its columns.
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   auto* files = new QListWidget(filesPane);
   files->setObjectName(QStringLiteral("PlanFiles"));
+  files->setFont(fixed);
   for (int i = 0; i < plan.Files.size(); ++i) {
     auto* item = new QListWidgetItem(plan.Files[i], files);
     const QString diff = plan.Diffs.value(i);
@@ -139,6 +153,7 @@ bool ShowPlanDialog(QWidget* owner, const TPlanView& plan) {
   auto* diff = new QPlainTextEdit(splitter);
   diff->setObjectName(QStringLiteral("PlanDiff"));
   diff->setReadOnly(true);
+  diff->setFont(fixed);
   diff->setLineWrapMode(QPlainTextEdit::NoWrap);
   diff->setPlaceholderText(kDiffHint);
   QObject::connect(files, &QListWidget::currentItemChanged, diff, [diff](QListWidgetItem* item) {
@@ -154,10 +169,10 @@ bool ShowPlanDialog(QWidget* owner, const TPlanView& plan) {
     auto* text = new QPlainTextEdit(notes.join(u'\n'), notesPane);
     text->setObjectName(QStringLiteral("PlanNotes"));
     text->setReadOnly(true);
+    text->setFont(fixed);
     notesLayout->addWidget(text);
   }
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
+  splitter->setSizes({270, 190, 100});
   layout->addWidget(splitter, 1);
 
   auto* buttons = new QDialogButtonBox(&dialog);
