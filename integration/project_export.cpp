@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "engine/target_exporter.h"
 #include "platform/core/exception.h"
@@ -81,6 +82,47 @@ void DrawLaunchPictures(TProjectPlan& plan, TTargetExporter& exporter, const TPr
       }
 }
 
+// An icon set entry's size in pixels ("20x20" at "3x" is 60) and its appearance ("dark",
+// "tinted"; empty for the default).
+std::pair<int, QString> EntrySize(const QJsonObject& entry) {
+  const double points = entry.value(u"size").toString().section(u'x', 0, 0).toDouble();
+  QString scale = entry.value(u"scale").toString();
+  scale.chop(scale.endsWith(u'x') ? 1 : 0);
+  QString appearance;
+  for (const QJsonValue& a : entry.value(u"appearances").toArray())
+    if (a.toObject().value(u"appearance").toString() == u"luminosity")
+      appearance = a.toObject().value(u"value").toString();
+  return {int(std::lround(points * (scale.isEmpty() ? 1 : scale.toDouble()))), appearance};
+}
+
+// The pictures of the sizes an old list names that the set of every size has not (an iPad's
+// 1x sizes), drawn as the iOS set draws its own, under the set's names.
+void AddIosSizes(std::vector<TProducedFile>& produced, TTargetExporter& exporter,
+                 const TProjectMap& map) {
+  if (!map.Ios || map.Ios->IconSet.isEmpty()) return;
+  const auto text = TDiskProjectFiles(map.Root).Read(map.Ios->IconSet + "/Contents.json");
+  if (!text) return;
+  std::set<QString> have;
+  for (const TProducedFile& file : produced) have.insert(file.Path);
+  const TTargetExporter::THeldSources held(exporter);
+  for (const QJsonValue& image :
+       QJsonDocument::fromJson(*text).object().value(u"images").toArray()) {
+    const auto [pixels, appearance] = EntrySize(image.toObject());
+    const TIconLook look = appearance.isEmpty()    ? TIconLook::Opaque
+                           : appearance == u"dark" ? TIconLook::Dark
+                                                   : TIconLook::Tinted;
+    const QString path = QStringLiteral("ios/AppIcon.appiconset/AppIcon-%1%2.png")
+                             .arg(pixels)
+                             .arg(appearance.isEmpty() ? QString() : u'-' + appearance);
+    const bool known = appearance.isEmpty() || appearance == u"dark" || appearance == u"tinted";
+    if (pixels <= 0 || pixels > 1024 || !known || !have.insert(path).second) continue;
+    QImage picture = exporter.Picture({pixels, look, {}});
+    // The default icon is opaque, as stores ask; the appearances keep their transparency.
+    if (look == TIconLook::Opaque) picture = picture.convertToFormat(QImage::Format_RGB32);
+    produced.push_back({path, EncodePng(picture)});
+  }
+}
+
 }  // namespace
 
 TIconProject ProjectExportSets(const TIconProject& project, const TProjectMap& map) {
@@ -125,6 +167,7 @@ TProjectPlan PlanProjectExport(const TIconProject& project, const TProjectMap& m
     // A plan of part of the sets would take away what the rest would have written.
     if (events.CancelAsked && events.CancelAsked())
       throw EProjectExportCancelled(QStringLiteral("Cancelled"));
+    if (sets.IosAllSizes) AddIosSizes(produced, exporter, map);
     plan = PlanIcons(map, produced, TDiskProjectFiles(map.Root));
     produced.clear();
     DrawLaunchPictures(plan, exporter, map, making);

@@ -468,7 +468,7 @@ void TPlanner::PlanIos(const TXcodePart& part) {
       if (universal && !appearance.isEmpty()) present << appearance;
       const QString ours = appearance.isEmpty()
                                ? QStringLiteral("AppIcon-%1.png").arg(pixels)
-                               : QStringLiteral("AppIcon-1024-%1.png").arg(appearance);
+                               : QStringLiteral("AppIcon-%1-%2.png").arg(pixels).arg(appearance);
       const QByteArray* picture = Produced(from + ours);
       if (!picture) {
         NoteNoPicture(contents, pixels, k);

@@ -158,13 +158,31 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, IntoProject, ::testing::ValuesIn(kFixtures),
 
 // The React Native template's icon set lists nine sizes and holds no picture, which its check
 // calls an error; after the build into it the check finds none.
+// So does one that lists an iPad's sizes too, some of which Xcode's list of every size lacks.
 TEST(IntoProjectCommand, FillsTheEmptyIconSet) {
-  const TIntoCase c(QStringLiteral("react-native"));
-  ASSERT_EQ(RunExport({"check", c.App}).Status, 1);
-  const TRun apply = c.Build();
-  ASSERT_EQ(apply.Status, 0) << apply.Err.toStdString();
-  const TRun check = RunExport({"check", c.App});
-  EXPECT_EQ(check.Status, 0) << check.Out.toStdString();
+  for (bool ipad : {false, true}) {
+    SCOPED_TRACE(ipad ? "with iPad sizes" : "as published");
+    const TIntoCase c(QStringLiteral("react-native"));
+    if (ipad) {
+      QFile file(c.App + "/ios/HelloWorld/Images.xcassets/AppIcon.appiconset/Contents.json");
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      QByteArray text = file.readAll();
+      file.close();
+      text.replace("\"images\" : [\n",
+                   "\"images\" : [\n    {\"idiom\" : \"ipad\", \"scale\" : \"1x\", \"size\" : "
+                   "\"20x20\"},\n    {\"idiom\" : \"ipad\", \"scale\" : \"1x\", \"size\" : "
+                   "\"76x76\"},\n    {\"idiom\" : \"ipad\", \"scale\" : \"2x\", \"size\" : "
+                   "\"83.5x83.5\"},\n");
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(text);
+    }
+    ASSERT_EQ(RunExport({"check", c.App}).Status, 1);
+    const TRun apply = c.Build();
+    ASSERT_EQ(apply.Status, 0) << apply.Err.toStdString();
+    EXPECT_FALSE(apply.Out.contains(QStringLiteral("no picture made"))) << apply.Out.toStdString();
+    const TRun check = RunExport({"check", c.App});
+    EXPECT_EQ(check.Status, 0) << check.Out.toStdString();
+  }
 }
 
 // A folder that is no app project is refused with one line before anything is read or
