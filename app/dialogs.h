@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // What a long piece of work, running on a worker thread, tells its progress dialog.
 class IProgress {
@@ -15,6 +17,30 @@ class IProgress {
   virtual bool Report(int done, const QString& text) = 0;
   // Called from the working thread once it knows how many steps there are.
   virtual void SetSteps(int steps) = 0;
+  // Called from the working thread: whether the user has cancelled, for work that has no step
+  // to report meanwhile.
+  virtual bool Cancelled() const = 0;
+};
+
+// One finding of an app project's check, as its dialog lists it.
+struct TFindingRow {
+  QImage Picture;    // the picture file the finding is about, made small; null for other files
+  QString Path;      // the file or folder, relative to the project
+  QString Severity;  // "error", "warning"
+  QString Message;
+  QString Rule;
+  QString Mends;  // said where an export into the project mends the finding; empty otherwise
+};
+
+// What an export into an app project would do, shown before anything is written.
+struct TPlanView {
+  QString Project;  // what the folder is and its parts, one line
+  // A line per file as the command's dry run prints it ("edit    android/app/..."), and the
+  // unified diff of each edit (empty for the other files).
+  QStringList Files;
+  QStringList Diffs;
+  QStringList Notes;     // files left alone and why, what is left to the user
+  QStringList Warnings;  // files kept because the user changed them
 };
 
 // The program's modal dialogs. Every handler reaches them through this interface, so that the
@@ -39,6 +65,12 @@ class IDialogs {
   // exception that ended it. The window stays responsive meanwhile.
   virtual void RunWithProgress(const QString& caption, int steps,
                                const std::function<void(IProgress&)>& work) = 0;
+  // The findings of an app project's check, under a line that sums them up, with a Close button.
+  virtual void ShowFindings(const QString& summary, const std::vector<TFindingRow>& findings) = 0;
+  // The plan of an export into an app project with Apply and Cancel. Returns true for Apply.
+  virtual bool ConfirmPlan(const TPlanView& plan) = 0;
+  // A question with OK and Cancel. Returns true for OK.
+  virtual bool Confirm(const QString& question) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const QString& text) = 0;
   // The error box with an OK button; text is shown as given.

@@ -18,7 +18,11 @@
 #include "app/main_form.h"
 #include "app/platform_previews.h"
 #include "app/preview_worker.h"
+#include "integration/project_apply.h"
+#include "integration/project_check.h"
+#include "integration/project_export.h"
 #include "platform/core/exception.h"
+#include "platform/picture/bitmap.h"
 #include "ui_main_form.h"
 #include "vector/source_file.h"
 
@@ -33,6 +37,21 @@ const QString kExporting = QStringLiteral("Writing the checked targets…");
 const QString kPaddingValue = QStringLiteral("%1 %");
 const QString kDefaultOutput = QStringLiteral("assets");
 const QString kCannotSave = QStringLiteral("Cannot save the project as %1: %2.");
+
+const QString kSelectAppProject = QStringLiteral("Select the app project's folder");
+const QString kChecking = QStringLiteral("Checking the app project…");
+const QString kExportMends = QStringLiteral("An export into the project mends this.");
+constexpr int kThumbnailSide = 48;
+const QString kPlanning = QStringLiteral("Working out what the export changes in the project…");
+const QString kWritingInto = QStringLiteral("Writing into the app project…");
+const QString kIntoStopped = QStringLiteral(
+    "Export stopped: %1 files were written into %2. Restore puts the project back "
+    "as it was.");
+const QString kRestoreQuestion = QStringLiteral(
+    "Put %1 back as it was before the last export into it? The files that export "
+    "added are removed, the ones it changed are put back.");
+const QString kRestoring = QStringLiteral("Restoring the app project…");
+const QString kRestored = QStringLiteral("Restored %1 as it was before the last export into it.");
 
 // Said when the export is cancelled: how many files it wrote, and where.
 const QString kExportStopped = QStringLiteral("Export stopped: %1 files were written to %2.");
@@ -97,6 +116,31 @@ QIcon Swatch(const QColor& colour) {
   return QIcon(pixmap);
 }
 
+// A finding as its dialog lists it: the picture file it is about shown small.
+TFindingRow FindingRow(const TProjectMap& map, const TFinding& finding) {
+  TFindingRow row{{},
+                  finding.Path,
+                  SeverityName(finding.Severity),
+                  finding.Message,
+                  finding.Rule,
+                  finding.ExportMends ? kExportMends : QString()};
+  const QString path = map.Absolute(finding.Path);
+  if (finding.Path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) &&
+      QFileInfo(path).isFile()) {
+    try {
+      TBitmap picture;
+      picture.LoadFromFile(path);
+      row.Picture = picture.Image();
+      if (std::max(row.Picture.width(), row.Picture.height()) > kThumbnailSide)
+        row.Picture = row.Picture.scaled(kThumbnailSide, kThumbnailSide, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+    } catch (const Exception&) {
+      // A picture that does not decode has a finding of its own; it is listed without one.
+    }
+  }
+  return row;
+}
+
 }  // namespace
 
 TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* parent)
@@ -115,6 +159,9 @@ TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* paren
   Bind(FUi.OpenProjectButton, &TPlatformsPage::OpenProjectButtonClick);
   Bind(FUi.SaveProjectButton, &TPlatformsPage::SaveProjectButtonClick);
   Bind(FUi.ExportProjectButton, &TPlatformsPage::ExportProjectButtonClick);
+  Bind(FUi.CheckAppProjectButton, &TPlatformsPage::CheckAppProjectButtonClick);
+  Bind(FUi.ExportIntoProjectButton, &TPlatformsPage::ExportIntoProjectButtonClick);
+  Bind(FUi.RestoreAppProjectButton, &TPlatformsPage::RestoreAppProjectButtonClick);
   Bind(FUi.BackgroundColourButton, &TPlatformsPage::BackgroundColourButtonClick);
   Bind(FUi.SplashColourButton, &TPlatformsPage::SplashColourButtonClick);
   Bind(FUi.SplashDarkColourButton, &TPlatformsPage::SplashDarkColourButtonClick);
@@ -249,6 +296,87 @@ void TPlatformsPage::ExportProjectButtonClick() {
     return;
   }
   FDialogs.ShowMessage(IconsDoneText());
+}
+
+void TPlatformsPage::CheckAppProjectButtonClick() {
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectAppProject, FAppDir, directory)) return;
+  FAppDir = directory;
+  // The same check as the command's, findings in its order; the pictures are read meanwhile.
+  QString summary;
+  std::vector<TFindingRow> rows;
+  FDialogs.RunWithProgress(kChecking, 1, [&](IProgress&) {
+    const TProjectMap map = MapProject(directory);
+    const std::vector<TFinding> findings = CheckProject(map);
+    summary = CheckSummary(map, findings);
+    for (const TFinding& finding : findings) rows.push_back(FindingRow(map, finding));
+  });
+  FDialogs.ShowFindings(summary, rows);
+}
+
+void TPlatformsPage::ExportIntoProjectButtonClick() {
+  const TIconProject project = Project();
+  if (project.Source.isEmpty()) {
+    FDialogs.ShowMessage(kNoIcon);
+    return;
+  }
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectAppProject, FAppDir, directory)) return;
+  FAppDir = directory;
+
+  // The whole plan is made, and checked against what an export wrote before, before the user
+  // sees it; nothing is written until Apply.
+  std::optional<TProjectApply> apply;
+  QStringList said;  // what the sets fell back to, the masks' cuts
+  FDialogs.RunWithProgress(kPlanning, 1, [&](IProgress& progress) {
+    const TProjectMap map = MapProject(directory);
+    TWriteEvents events;
+    events.OnNote = [&](const QString& note) { said << note; };
+    events.OnWarning = [&](const QString& warning) { said << warning; };
+    events.CancelAsked = [&] { return progress.Cancelled(); };
+    try {
+      apply = ReconcilePlan(map, PlanProjectExport(project, map, LoadSourceFile, events), {});
+    } catch (const EProjectExportCancelled&) {
+    }
+  });
+  if (!apply) return;
+  TPlanView view{apply->Map.Describe(), {}, {}, apply->Plan.Notes, apply->Warnings + said};
+  for (const TPlanStep& step : apply->Plan.Steps) {
+    view.Files << step.Line();
+    view.Diffs << (step.Action == TPlanAction::Edit ? QString::fromUtf8(step.Diff) : QString());
+  }
+  if (!FDialogs.ConfirmPlan(view)) return;
+
+  // As the page's Export: the bar counts the files, a cancel stops between two of them.
+  int written = 0;
+  TApplySummary summary;
+  FDialogs.RunWithProgress(kWritingInto, 1, [&](IProgress& progress) {
+    std::atomic<bool> cancelled = false;
+    TWriteEvents events;
+    events.OnPlanned = [&](const TWritePlan& plan) { progress.SetSteps(plan.FileCount()); };
+    events.OnFileWritten = [&](const QString& fileName) {
+      if (!progress.Report(++written, QDir(directory).relativeFilePath(fileName))) cancelled = true;
+    };
+    events.CancelAsked = [&] { return bool(cancelled); };
+    summary = ApplyProject(*apply, events);
+  });
+  if (summary.Cancelled)
+    FDialogs.ShowMessage(kIntoStopped.arg(written).arg(QDir::toNativeSeparators(directory)));
+  else
+    FDialogs.ShowMessage(summary.Changed() ? IconsDoneText() : summary.Text());
+}
+
+void TPlatformsPage::RestoreAppProjectButtonClick() {
+  QString directory;
+  if (!FDialogs.SelectDirectory(kSelectAppProject, FAppDir, directory)) return;
+  FAppDir = directory;
+  MapProject(directory);  // a folder that is no app project is refused as the export refuses it
+  // Says why there is nothing to put back, before asking.
+  if (!CanRestore(directory)) RestoreProject(directory);
+  const QString shown = QDir::toNativeSeparators(directory);
+  if (!FDialogs.Confirm(kRestoreQuestion.arg(shown))) return;
+  FDialogs.RunWithProgress(kRestoring, 1, [&](IProgress&) { RestoreProject(directory); });
+  FDialogs.ShowMessage(kRestored.arg(shown));
 }
 
 void TPlatformsPage::BackgroundColourButtonClick() {

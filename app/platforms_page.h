@@ -16,9 +16,9 @@ class TForm1;
 }
 
 // The Platforms page: the icon project's layers in wells, its colours, padding and targets;
-// Open and Save of its project file; the previews of what each platform shows; and Export of
-// the checked targets. Its controls are the window's (resources/forms/main_form.ui); the work
-// is the engine's.
+// Open and Save of its project file; the previews of what each platform shows; Export of the
+// checked targets; and an app project's check, an export into it, and its restore. Its controls are
+// the window's (resources/forms/main_form.ui); the work is the engine's.
 class TPlatformsPage : public QObject {
   Q_OBJECT
 
@@ -35,6 +35,10 @@ class TPlatformsPage : public QObject {
   void OpenProjectButtonClick();
   void SaveProjectButtonClick();
   void ExportProjectButtonClick();
+  // An app project's folder: its icons checked, an export written into it, or put back.
+  void CheckAppProjectButtonClick();
+  void ExportIntoProjectButtonClick();
+  void RestoreAppProjectButtonClick();
   void BackgroundColourButtonClick();
   void SplashColourButtonClick();
   void SplashDarkColourButtonClick();
@@ -56,5 +60,6 @@ class TPlatformsPage : public QObject {
   // the page has no control for (the splash's fill, the iOS set's form, the output folder).
   TIconProject FProject;
   QString FProjectFile;  // the file last opened or saved, proposed by the next Save
+  QString FAppDir;       // the app project folder last checked, exported into or restored
   std::unique_ptr<TPreviewWorker> FPreviews;
 };

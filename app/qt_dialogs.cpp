@@ -11,6 +11,8 @@
 #include <exception>
 #include <thread>
 
+#include "app/project_dialogs.h"
+
 bool TQtDialogs::SelectDirectory(const QString& caption, const QString& root, QString& directory) {
   directory = QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, root);
   return !directory.isEmpty();
@@ -53,18 +55,19 @@ class TDialogProgress : public IProgress {
     QMetaObject::invokeMethod(
         &FDialog,
         [this, done, text] {
-          if (Cancelled) return;
+          if (FCancelled) return;
           FDialog.setValue(std::min(done, FDialog.maximum()));
           FDialog.setLabelText(text);
         },
         Qt::QueuedConnection);
-    return !Cancelled;
+    return !FCancelled;
   }
   void SetSteps(int steps) override {
     QMetaObject::invokeMethod(
         &FDialog, [this, steps] { FDialog.setMaximum(std::max(steps, 1)); }, Qt::QueuedConnection);
   }
-  std::atomic<bool> Cancelled = false;
+  bool Cancelled() const override { return FCancelled; }
+  std::atomic<bool> FCancelled = false;
 
  private:
   QProgressDialog& FDialog;
@@ -76,7 +79,7 @@ void TQtDialogs::RunWithProgress(const QString& caption, int steps,
                                  const std::function<void(IProgress&)>& work) {
   QWidget* owner = QApplication::activeWindow();
   QProgressDialog dialog(caption, kCancel, 0, std::max(steps, 1), owner);
-  dialog.setWindowTitle(owner ? owner->windowTitle() : QApplication::applicationDisplayName());
+  dialog.setWindowTitle(DialogTitle(owner));
   dialog.setWindowModality(Qt::WindowModal);
   dialog.setMinimumDuration(0);
   dialog.setAutoClose(false);
@@ -86,7 +89,7 @@ void TQtDialogs::RunWithProgress(const QString& caption, int steps,
     // The dialog hides itself on Cancel; it stays up, its button disabled (not deleted: this
     // may run inside the button's own click), until the work has stopped, so the window cannot
     // start another run meanwhile.
-    progress.Cancelled = true;
+    progress.FCancelled = true;
     for (QPushButton* button : dialog.findChildren<QPushButton*>()) button->setEnabled(false);
     dialog.setLabelText(kStopping);
     dialog.show();
@@ -110,15 +113,30 @@ void TQtDialogs::RunWithProgress(const QString& caption, int steps,
 
 namespace {
 
-// A box with an OK button over the active window, titled with its caption.
-void ShowBox(QMessageBox::Icon icon, const QString& text) {
+// A box over the active window, titled with its caption; returns the button pressed.
+int ShowBox(QMessageBox::Icon icon, const QString& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+            QMessageBox::StandardButton byDefault = QMessageBox::NoButton) {
   QWidget* owner = QApplication::activeWindow();
-  const QString title = owner ? owner->windowTitle() : QApplication::applicationDisplayName();
-  QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
-  box.exec();
+  QMessageBox box(icon, DialogTitle(owner), text, buttons, owner);
+  if (byDefault != QMessageBox::NoButton) box.setDefaultButton(byDefault);
+  return box.exec();
 }
 
 }  // namespace
+
+void TQtDialogs::ShowFindings(const QString& summary, const std::vector<TFindingRow>& findings) {
+  ShowFindingsDialog(QApplication::activeWindow(), summary, findings);
+}
+
+bool TQtDialogs::ConfirmPlan(const TPlanView& plan) {
+  return ShowPlanDialog(QApplication::activeWindow(), plan);
+}
+
+bool TQtDialogs::Confirm(const QString& question) {
+  return ShowBox(QMessageBox::Question, question, QMessageBox::Ok | QMessageBox::Cancel,
+                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
 
 void TQtDialogs::ShowMessage(const QString& text) {
   ShowBox(QMessageBox::NoIcon, text);

@@ -13,6 +13,9 @@ class TQtDialogs : public IDialogs {
   std::optional<QColor> SelectColour(const QColor& initial) override;
   void RunWithProgress(const QString& caption, int steps,
                        const std::function<void(IProgress&)>& work) override;
+  void ShowFindings(const QString& summary, const std::vector<TFindingRow>& findings) override;
+  bool ConfirmPlan(const TPlanView& plan) override;
+  bool Confirm(const QString& question) override;
   void ShowMessage(const QString& text) override;
   void ShowError(const QString& text) override;
 };

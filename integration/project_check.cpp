@@ -130,7 +130,7 @@ class TCheckRun {
   std::vector<TFinding>& Findings() { return FFindings; }
 
   void Report(const TCheckRule& rule, const QString& path, const QString& message) {
-    FFindings.push_back({path, rule.Severity, message, rule.Name});
+    FFindings.push_back({path, rule.Severity, message, rule.Name, rule.ExportMends});
   }
 
   QString Abs(const QString& rel) const { return FMap.Absolute(rel); }
@@ -1220,111 +1220,113 @@ void PicturesDecode(TCheckRun& run, const TCheckRule& rule) {
 
 const std::vector<TCheckRule>& CheckRules() {
   using S = TCheckSeverity;
+  // Whether an export into the project writes what the rule checks.
+  constexpr bool Mended = true, Kept = false;
   static const std::vector<TCheckRule> rules = {
-      {QStringLiteral("project-readable"), QStringLiteral("Any"), S::Error,
+      {QStringLiteral("project-readable"), QStringLiteral("Any"), S::Error, Kept,
        QStringLiteral("the manifest and Info.plist the project names read and parse"),
        QStringLiteral("Android app manifest; Apple property list format"), ProjectReadable},
-      {QStringLiteral("ios-icon-files"), QStringLiteral("iOS"), S::Error,
+      {QStringLiteral("ios-icon-files"), QStringLiteral("iOS"), S::Error, Mended,
        QStringLiteral("the app icon set exists, every light entry has a file, every file listed "
                       "exists (per-device and single-size sets)"),
        QStringLiteral("Apple, Asset Catalog Format Reference: App Icon Type"), IosIconFiles},
-      {QStringLiteral("ios-icon-size"), QStringLiteral("iOS"), S::Error,
+      {QStringLiteral("ios-icon-size"), QStringLiteral("iOS"), S::Error, Mended,
        QStringLiteral("each file's pixels are its entry's size times its scale"),
        QStringLiteral("Apple, Asset Catalog Format Reference: size and scale; Human Interface "
                       "Guidelines, App icons"),
        IosIconSizes},
-      {QStringLiteral("ios-store-icon-alpha"), QStringLiteral("iOS"), S::Error,
+      {QStringLiteral("ios-store-icon-alpha"), QStringLiteral("iOS"), S::Error, Mended,
        QStringLiteral("the App Store icon (1024, light) has no alpha channel"),
        QStringLiteral("App Store Connect upload validation: the large app icon can't be "
                       "transparent or contain an alpha channel"),
        IosStoreIconAlpha},
-      {QStringLiteral("ios-appearances"), QStringLiteral("iOS"), S::Error,
+      {QStringLiteral("ios-appearances"), QStringLiteral("iOS"), S::Error, Kept,
        QStringLiteral("appearance entries are luminosity dark or tinted, one each, no entry "
                       "twice"),
        QStringLiteral("Apple, Asset Catalog Format Reference: appearances"), IosAppearances},
-      {QStringLiteral("ios-launch-screen"), QStringLiteral("iOS"), S::Error,
+      {QStringLiteral("ios-launch-screen"), QStringLiteral("iOS"), S::Error, Kept,
        QStringLiteral("Info.plist names a launch screen (UILaunchStoryboardName or "
                       "UILaunchScreen) and its storyboard exists"),
        QStringLiteral("Apple, Information Property List: UILaunchStoryboardName, UILaunchScreen; "
                       "App Store requirement of a launch storyboard"),
        IosLaunchScreen},
-      {QStringLiteral("ios-launch-images"), QStringLiteral("iOS"), S::Error,
+      {QStringLiteral("ios-launch-images"), QStringLiteral("iOS"), S::Error, Kept,
        QStringLiteral("the image sets the launch screen shows exist and hold their files"),
        QStringLiteral("Apple, Interface Builder storyboard resources; UILaunchScreen "
                       "UIImageName"),
        IosLaunchImages},
-      {QStringLiteral("android-icon-resolves"), QStringLiteral("Android"), S::Error,
+      {QStringLiteral("android-icon-resolves"), QStringLiteral("Android"), S::Error, Mended,
        QStringLiteral("the manifest's android:icon and android:roundIcon name resources that "
                       "exist"),
        QStringLiteral("Android, <application> manifest element; app resources"),
        AndroidIconResolves},
-      {QStringLiteral("android-densities"), QStringLiteral("Android"), S::Warning,
+      {QStringLiteral("android-densities"), QStringLiteral("Android"), S::Warning, Mended,
        QStringLiteral("each density folder holds the launcher icon at 48 dp (48, 72, 96, 144, "
                       "192 px) and an adaptive foreground at 108 dp, missing densities named"),
        QStringLiteral("Android Lint IconMissingDensityFolder and IconDipSize; Android, support "
                       "different pixel densities"),
        AndroidDensities},
-      {QStringLiteral("android-adaptive-layers"), QStringLiteral("Android"), S::Error,
+      {QStringLiteral("android-adaptive-layers"), QStringLiteral("Android"), S::Error, Mended,
        QStringLiteral("an adaptive icon has a foreground and a background, and the icon and the "
                       "round icon both have a monochrome layer or neither"),
        QStringLiteral("Android, adaptive icons (API 26) and themed app icons (API 33)"),
        AndroidAdaptiveLayers},
-      {QStringLiteral("android-safe-zone"), QStringLiteral("Android"), S::Warning,
+      {QStringLiteral("android-safe-zone"), QStringLiteral("Android"), S::Warning, Kept,
        QStringLiteral("the adaptive foreground's ink lies inside the 66/108 safe zone; the share "
                       "each launcher mask cuts"),
        QStringLiteral("Android, adaptive icons: 108 dp layers, 72 dp shown, 66 dp safe zone; the "
                       "platform's icon-shape overlays"),
        AndroidSafeZone},
-      {QStringLiteral("android-splash-icon"), QStringLiteral("Android"), S::Warning,
+      {QStringLiteral("android-splash-icon"), QStringLiteral("Android"), S::Warning, Kept,
        QStringLiteral("the Android 12 splash icon's ink lies inside its circle (192 of 288 dp)"),
        QStringLiteral("Android, splash screens: windowSplashScreenAnimatedIcon"),
        AndroidSplashIcon},
-      {QStringLiteral("android-play-icon"), QStringLiteral("Android"), S::Error,
+      {QStringLiteral("android-play-icon"), QStringLiteral("Android"), S::Error, Mended,
        QStringLiteral("the Play listing icon, where present, is 512 x 512 px and at most 1 MiB"),
        QStringLiteral("Google Play Console, store listing graphic assets: app icon"),
        AndroidPlayIcon},
-      {QStringLiteral("web-manifest-icons"), QStringLiteral("Web"), S::Error,
+      {QStringLiteral("web-manifest-icons"), QStringLiteral("Web"), S::Error, Kept,
        QStringLiteral("the web manifest's icons exist"),
        QStringLiteral("W3C Web Application Manifest: icons, src"), WebManifestIcons},
-      {QStringLiteral("web-icon-sizes"), QStringLiteral("Web"), S::Error,
+      {QStringLiteral("web-icon-sizes"), QStringLiteral("Web"), S::Error, Kept,
        QStringLiteral("each manifest icon's sizes name its pixels"),
        QStringLiteral("W3C Web Application Manifest: image resource sizes"), WebIconSizes},
-      {QStringLiteral("web-install-sizes"), QStringLiteral("Web"), S::Error,
+      {QStringLiteral("web-install-sizes"), QStringLiteral("Web"), S::Error, Mended,
        QStringLiteral("the manifest has 192 and 512 px icons"),
        QStringLiteral("Chromium's installability criteria"), WebInstallSizes},
-      {QStringLiteral("web-maskable-zone"), QStringLiteral("Web"), S::Warning,
+      {QStringLiteral("web-maskable-zone"), QStringLiteral("Web"), S::Warning, Kept,
        QStringLiteral("a maskable icon keeps its art inside the centred circle of 80 %"),
        QStringLiteral("W3C Web Application Manifest: purpose maskable, the safe zone"),
        WebMaskableZone},
-      {QStringLiteral("web-icon-purpose"), QStringLiteral("Web"), S::Error,
+      {QStringLiteral("web-icon-purpose"), QStringLiteral("Web"), S::Error, Kept,
        QStringLiteral("icon purposes are any, maskable or monochrome"),
        QStringLiteral("W3C Web Application Manifest: image resource purpose"), WebIconPurpose},
-      {QStringLiteral("web-page-links"), QStringLiteral("Web"), S::Error,
+      {QStringLiteral("web-page-links"), QStringLiteral("Web"), S::Error, Kept,
        QStringLiteral("index.html's icon, touch-icon and startup-image links point at files "
                       "that exist"),
        QStringLiteral("HTML Living Standard: link rel=icon; Safari Web Content Guide: "
                       "apple-touch-icon, apple-touch-startup-image"),
        WebPageLinks},
-      {QStringLiteral("web-startup-images"), QStringLiteral("Web"), S::Warning,
+      {QStringLiteral("web-startup-images"), QStringLiteral("Web"), S::Warning, Kept,
        QStringLiteral("each startup image's pixels match its media query (device size times "
                       "pixel ratio, turned for landscape)"),
        QStringLiteral("Safari Web Content Guide: apple-touch-startup-image"), WebStartupImages},
-      {QStringLiteral("desktop-listed-files"), QStringLiteral("Desktop"), S::Error,
+      {QStringLiteral("desktop-listed-files"), QStringLiteral("Desktop"), S::Error, Mended,
        QStringLiteral("the icon files the Tauri config lists and Flutter's Windows resources "
                       "name exist"),
        QStringLiteral("Tauri configuration: bundle.icon; Flutter's Windows runner resources"),
        DesktopListedFiles},
-      {QStringLiteral("desktop-ico-sizes"), QStringLiteral("Desktop"), S::Warning,
+      {QStringLiteral("desktop-ico-sizes"), QStringLiteral("Desktop"), S::Warning, Mended,
        QStringLiteral("the ICO holds 16, 32, 48 and 256 px pictures"),
        QStringLiteral("Microsoft, Windows app icon construction"), DesktopIcoSizes},
-      {QStringLiteral("desktop-icns-sizes"), QStringLiteral("Desktop"), S::Warning,
+      {QStringLiteral("desktop-icns-sizes"), QStringLiteral("Desktop"), S::Warning, Mended,
        QStringLiteral("the ICNS holds 16, 32, 128, 256 and 512 at 1x and 2x"),
        QStringLiteral("Apple, iconutil's icon set: sizes and element types"), DesktopIcnsSizes},
-      {QStringLiteral("expo-listed-files"), QStringLiteral("Expo"), S::Error,
+      {QStringLiteral("expo-listed-files"), QStringLiteral("Expo"), S::Error, Mended,
        QStringLiteral("the icon, adaptive-icon, splash and favicon files app.json names exist"),
        QStringLiteral("Expo app config: icon, android.adaptiveIcon, splash, web.favicon"),
        ExpoListedFiles},
-      {QStringLiteral("picture-decodes"), QStringLiteral("Any"), S::Error,
+      {QStringLiteral("picture-decodes"), QStringLiteral("Any"), S::Error, Kept,
        QStringLiteral("every PNG the rules read decodes whole"),
        QStringLiteral("PNG (ISO/IEC 15948), read by the program's own decoder"), PicturesDecode},
   };

@@ -17,8 +17,9 @@ enum class TCheckSeverity { Error, Warning };
 struct TFinding {
   QString Path;  // relative to the map's root, '/'-separated; a folder or file the rule read
   TCheckSeverity Severity = TCheckSeverity::Error;
-  QString Message;  // what is wrong, one line
-  QString Rule;     // the rule's name, "ios-store-icon-alpha"
+  QString Message;           // what is wrong, one line
+  QString Rule;              // the rule's name, "ios-store-icon-alpha"
+  bool ExportMends = false;  // the rule's: an export into the project writes what it checks
 };
 
 class TCheckRun;
@@ -27,6 +28,10 @@ struct TCheckRule {
   QString Name;      // "ios-store-icon-alpha"
   QString Platform;  // "iOS", "Android", "Web", "Desktop", "Expo", "Any"
   TCheckSeverity Severity;
+  // An export into the project writes what the rule checks, so that an apply clears its
+  // findings (an icon set's files, the launcher icon's densities); false where the rule looks at
+  // what stays the user's (their own manifest entries, the art's margins, a storyboard).
+  bool ExportMends;
   QString Checks;  // what it checks, one line for the table
   QString Source;  // the public source it follows
   // Looks at the run's project (its map, and the files the run reads once for every rule) and

@@ -985,22 +985,24 @@ bool TProjectPlan::Changes() const {
                      [](const TPlanStep& step) { return step.Action != TPlanAction::Keep; });
 }
 
+QString TPlanStep::Line() const {
+  const char* word = Action == TPlanAction::Add       ? "add    "
+                     : Action == TPlanAction::Replace ? "replace"
+                     : Action == TPlanAction::Edit    ? "edit   "
+                     : Action == TPlanAction::Remove  ? "remove "
+                                                      : "keep   ";
+  QString line = QString::fromLatin1(word) + u' ' + Path;
+  if (Picture.isValid())
+    line += QStringLiteral(" (a %1x%2 launch picture%3)")
+                .arg(Picture.width())
+                .arg(Picture.height())
+                .arg(Dark ? QStringLiteral(", dark") : QString());
+  return line;
+}
+
 QString TProjectPlan::Text() const {
   QString out;
-  for (const TPlanStep& step : Steps) {
-    const char* word = step.Action == TPlanAction::Add       ? "add    "
-                       : step.Action == TPlanAction::Replace ? "replace"
-                       : step.Action == TPlanAction::Edit    ? "edit   "
-                       : step.Action == TPlanAction::Remove  ? "remove "
-                                                             : "keep   ";
-    out += QString::fromLatin1(word) + u' ' + step.Path;
-    if (step.Picture.isValid())
-      out += QStringLiteral(" (a %1x%2 launch picture%3)")
-                 .arg(step.Picture.width())
-                 .arg(step.Picture.height())
-                 .arg(step.Dark ? QStringLiteral(", dark") : QString());
-    out += u'\n';
-  }
+  for (const TPlanStep& step : Steps) out += step.Line() + u'\n';
   for (const QString& note : Notes) out += note + u'\n';
   for (const TPlanStep& step : Steps)
     if (step.Action == TPlanAction::Edit) out += QString::fromUtf8(step.Diff);

@@ -71,6 +71,9 @@ struct TPlanStep {
   // launch logo centred on the launch colour, in the dark look where Dark; Bytes stay empty.
   QSize Picture;
   bool Dark = false;
+
+  // The step as the plan's text lists it: "add     android/app/src/main/res/...".
+  QString Line() const;
 };
 
 struct TProjectPlan {

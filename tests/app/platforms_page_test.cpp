@@ -23,6 +23,9 @@
 #include "engine/platform_views.h"
 #include "engine/preview_sheet.h"
 #include "engine/target_exporter.h"
+#include "integration/project_apply.h"
+#include "integration/project_check.h"
+#include "integration/project_export.h"
 #include "scripted_dialogs.h"
 #include "vector/source_file.h"
 #include "vector/svg_image.h"
@@ -113,6 +116,19 @@ class PlatformsPageTest : public ::testing::Test {
       files[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
     }
     return files;
+  }
+  // A copy of one of the app projects the integration tests hold, in the test's folder.
+  QString AppProject(const QString& name) {
+    const QString from = QStringLiteral(VANTELO_APP_PROJECTS "/") + name;
+    const QString to = Dir.filePath(name);
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString file = it.next();
+      const QString target = to + u'/' + QDir(from).relativeFilePath(file);
+      EXPECT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+      EXPECT_TRUE(QFile::copy(file, target)) << target.toStdString();
+    }
+    return to;
   }
   void CheckOnly(std::initializer_list<const char*> targets) {
     for (const char* name :
@@ -293,6 +309,190 @@ TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelSt
     ASSERT_TRUE(built.count(name)) << name.toStdString();
     EXPECT_EQ(bytes, built.at(name)) << name.toStdString();
   }
+}
+
+// The window lists what the command's check prints, in its order, each finding with its rule, the
+// picture it is about, and whether an export mends it; a folder that is no app project is
+// refused in the error box.
+TEST_F(PlatformsPageTest, CheckProjectListsTheCommandsFindings) {
+  struct TCase {
+    const char* Project;
+    const char* Summary;
+    const char* Rule;  // of a finding the case looks at
+    const char* Path;
+    bool Picture;
+    bool Mends;
+  };
+  const TCase cases[] = {
+      // The template's icon set lists every size and holds no picture.
+      {"react-native", "React Native project: 1 error, 0 warnings", "ios-icon-files",
+       "ios/HelloWorld/Images.xcassets/AppIcon.appiconset/Contents.json", false, true},
+      // Its launcher foreground reaches beyond the safe zone: the art is the user's.
+      {"capacitor", "Capacitor project: 0 errors, 1 warning", "android-safe-zone",
+       "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png", true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Project);
+    const QString dir = AppProject(QString::fromLatin1(c.Project));
+    Dialogs.Findings.clear();
+    Dialogs.Directories.push_back(dir);
+    Click(QStringLiteral("CheckAppProjectButton"));
+    EXPECT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
+    ASSERT_EQ(Dialogs.Findings.size(), 1);
+    const auto& [summary, rows] = Dialogs.Findings.front();
+    EXPECT_EQ(summary, QString::fromLatin1(c.Summary));
+
+    const std::vector<TFinding> command = CheckProject(MapProject(dir));
+    ASSERT_EQ(rows.size(), command.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].Path, command[i].Path);
+      EXPECT_EQ(rows[i].Severity, SeverityName(command[i].Severity));
+      EXPECT_EQ(rows[i].Message, command[i].Message);
+      EXPECT_EQ(rows[i].Rule, command[i].Rule);
+    }
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const TFindingRow& r) {
+      return r.Rule == QLatin1String(c.Rule);
+    });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->Path, QString::fromLatin1(c.Path));
+    EXPECT_EQ(!row->Picture.isNull(), c.Picture);
+    EXPECT_LE(std::max(row->Picture.width(), row->Picture.height()), 48);
+    EXPECT_EQ(row->Mends,
+              c.Mends ? QStringLiteral("An export into the project mends this.") : QString());
+  }
+  // The picker starts where the last check was.
+  EXPECT_EQ(Dialogs.DirectoryRoots.back(), Dir.filePath(QStringLiteral("react-native")));
+
+  const QString empty = Dir.filePath(QStringLiteral("empty"));
+  ASSERT_TRUE(QDir().mkpath(empty));
+  QString refusal;
+  try {
+    MapProject(empty);
+  } catch (const ENotAnAppProject& e) {
+    refusal = e.Message();
+  }
+  ASSERT_FALSE(refusal.isEmpty());
+  Dialogs.Findings.clear();
+  Dialogs.Directories.push_back(empty);
+  Click(QStringLiteral("CheckAppProjectButton"));
+  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("error: ") + ErrorBoxText(refusal)});
+  EXPECT_TRUE(Dialogs.Findings.isEmpty());
+}
+
+// The project's files, without the state folder an export keeps there.
+std::map<QString, QByteArray> ProjectFiles(const std::map<QString, QByteArray>& files) {
+  std::map<QString, QByteArray> project;
+  for (const auto& [name, bytes] : files)
+    if (!name.startsWith(QStringLiteral(".vantelo/"))) project[name] = bytes;
+  return project;
+}
+
+// Export into project… shows the plan the command's dry run prints and writes what the command
+// writes; Cancel under the plan writes nothing, a second export changes nothing and says so,
+// and Restore gives the project back.
+TEST_F(PlatformsPageTest, ExportIntoProjectShowsTheCommandsPlanAppliesItAndRestores) {
+  Load("IconWell", Source(TKind::Svg, QStringLiteral("icon")));
+  Load("SplashWell", Source(TKind::Picture, QStringLiteral("splash")));
+  const QString dir = AppProject(QStringLiteral("react-native"));
+  const std::map<QString, QByteArray> original = Files(dir);
+
+  // What the command line plans and writes for the same icon project, in a copy of its own.
+  const QString reference = Dir.filePath(QStringLiteral("reference"));
+  ASSERT_TRUE(QDir(Dir.path()).rename(QStringLiteral("react-native"), QStringLiteral("reference")));
+  ASSERT_EQ(AppProject(QStringLiteral("react-native")), dir);
+  const TProjectMap map = MapProject(reference);
+  const TProjectApply expected =
+      ReconcilePlan(map, PlanProjectExport(Page().Project(), map, LoadSourceFile, {}), {});
+  ASSERT_TRUE(expected.Plan.Changes());
+
+  // Cancelled while the plan is made, and under the plan: nothing is written.
+  Dialogs.CancelAfterReports = 0;
+  Dialogs.Directories = {dir, dir, dir};
+  Dialogs.PlanAnswers = {false, true};
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  EXPECT_TRUE(Dialogs.Plans.isEmpty());
+  Dialogs.CancelAfterReports.reset();
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  EXPECT_TRUE(Files(dir) == original);
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("message: Success")});
+  ASSERT_EQ(Dialogs.Plans.size(), 2);
+  const TPlanView& view = Dialogs.Plans.back();
+  EXPECT_EQ(view.Project, QStringLiteral("React Native project: android/app (Android), "
+                                         "ios/HelloWorld (iOS, icon set AppIcon)"));
+  EXPECT_EQ(view.Project, map.Describe());
+  // The rows, the notes and the diffs are the dry run's text, line for line.
+  QString text;
+  for (const QString& line : view.Files) text += line + u'\n';
+  for (const QString& note : view.Notes) text += note + u'\n';
+  for (const QString& diff : view.Diffs) text += diff;
+  EXPECT_EQ(text, expected.Plan.Text());
+  EXPECT_TRUE(std::any_of(view.Diffs.begin(), view.Diffs.end(),
+                          [](const QString& diff) { return !diff.isEmpty(); }));
+  EXPECT_EQ(view.Warnings, expected.Warnings);
+
+  ApplyProject(expected, {});
+  EXPECT_TRUE(ProjectFiles(Files(dir)) == ProjectFiles(Files(reference)));
+  EXPECT_TRUE(ProjectFiles(Files(dir)) != original);
+  EXPECT_EQ(Dialogs.ProgressSteps,
+            int(expected.Plan.Steps.size()) -
+                int(std::count_if(
+                    expected.Plan.Steps.begin(), expected.Plan.Steps.end(),
+                    [](const TPlanStep& step) { return step.Action == TPlanAction::Keep; })));
+
+  // Again: nothing to change, and the page says so in the summary's words.
+  Dialogs.Boxes.clear();
+  Dialogs.Directories = {dir};
+  Dialogs.PlanAnswers = {true};
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  ASSERT_EQ(Dialogs.Boxes.size(), 1);
+  EXPECT_TRUE(Dialogs.Boxes.front().startsWith(QStringLiteral("message: Nothing to change")))
+      << Dialogs.Boxes.front().toStdString();
+
+  // Restore asks first; the picker starts at the folder last used.
+  Dialogs.Boxes.clear();
+  Dialogs.Directories = {dir, dir};
+  Dialogs.Confirms = {false, true};
+  Click(QStringLiteral("RestoreAppProjectButton"));
+  EXPECT_TRUE(ProjectFiles(Files(dir)) != original);
+  Click(QStringLiteral("RestoreAppProjectButton"));
+  EXPECT_EQ(Dialogs.DirectoryRoots.back(), dir);
+  EXPECT_TRUE(ProjectFiles(Files(dir)) == original);
+  ASSERT_EQ(Dialogs.Questions.size(), 2);
+  EXPECT_EQ(Dialogs.Boxes,
+            QStringList{QStringLiteral("message: Restored %1 as it was before the last export "
+                                       "into it.")
+                            .arg(QDir::toNativeSeparators(dir))});
+
+  // Cancelled between two files: the page says how far it went, and Restore still gives the
+  // project back.
+  Dialogs.Boxes.clear();
+  Dialogs.Reports = 0;
+  Dialogs.CancelAfterReports = 4;
+  Dialogs.Directories = {dir, dir};
+  Dialogs.PlanAnswers = {true};
+  Dialogs.Confirms = {true};
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  Dialogs.CancelAfterReports.reset();
+  const std::map<QString, QByteArray> partial = ProjectFiles(Files(dir));
+  EXPECT_TRUE(partial != original);
+  EXPECT_LT(partial.size() - original.size(),
+            ProjectFiles(Files(reference)).size() - original.size());
+  ASSERT_EQ(Dialogs.Boxes.size(), 1);
+  EXPECT_TRUE(Dialogs.Boxes.front().startsWith(QStringLiteral("message: Export stopped: ")))
+      << Dialogs.Boxes.front().toStdString();
+  Click(QStringLiteral("RestoreAppProjectButton"));
+  EXPECT_TRUE(ProjectFiles(Files(dir)) == original);
+
+  // A project that no export went into has nothing to put back, and is not asked about.
+  Dialogs.Boxes.clear();
+  const QString fresh = AppProject(QStringLiteral("capacitor"));
+  Dialogs.Directories = {fresh};
+  Click(QStringLiteral("RestoreAppProjectButton"));
+  ASSERT_EQ(Dialogs.Boxes.size(), 1);
+  EXPECT_TRUE(Dialogs.Boxes.front().startsWith(QStringLiteral("error: Nothing to restore in")))
+      << Dialogs.Boxes.front().toStdString();
+  EXPECT_EQ(Dialogs.Questions.size(), 3);
 }
 
 TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMasks) {

@@ -21,21 +21,28 @@ class TScriptedDialogs : public IDialogs {
   std::deque<QString> Files;                       // empty text: the user cancels
   std::deque<QString> SaveFiles;                   // empty text: the user cancels
   std::deque<std::optional<QColor>> Colours;       // nullopt: the user cancels
+  std::deque<bool> PlanAnswers;                    // false: Cancel under a plan, true: Apply
+  std::deque<bool> Confirms;                       // false: Cancel under a question
   // The progress dialog's Cancel is pressed once this many reports have come; none: never.
   std::optional<int> CancelAfterReports;
   QStringList DirectoryCaptions;
+  QStringList DirectoryRoots;  // where each directory picker started
   QStringList ProgressCaptions;
   std::atomic<int> Reports = 0;
   std::atomic<int> ProgressSteps = 0;  // the last count of steps the work gave
   QList<QStringList> FileFilters;
   QStringList Messages;
   QStringList Errors;
+  QStringList Questions;
   // Every box in the order shown, as "message: text" or "error: text".
   QStringList Boxes;
+  // Each findings dialog shown: its summary and rows.
+  QList<std::pair<QString, std::vector<TFindingRow>>> Findings;
+  QList<TPlanView> Plans;
 
   bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override {
     DirectoryCaptions << caption;
-    EXPECT_TRUE(root.isEmpty());
+    DirectoryRoots << root;
     directory.clear();
     if (Directories.empty()) {
       ADD_FAILURE() << "directory picker opened without a scripted answer";
@@ -89,6 +96,9 @@ class TScriptedDialogs : public IDialogs {
       TScriptedDialogs& Owner;
       explicit TProgress(TScriptedDialogs& owner) : Owner(owner) {}
       void SetSteps(int steps) override { Owner.ProgressSteps = steps; }
+      bool Cancelled() const override {
+        return Owner.CancelAfterReports && Owner.Reports >= *Owner.CancelAfterReports;
+      }
       bool Report(int, const QString&) override {
         const int count = ++Owner.Reports;
         return !Owner.CancelAfterReports || count < *Owner.CancelAfterReports;
@@ -104,6 +114,32 @@ class TScriptedDialogs : public IDialogs {
     });
     worker.join();
     if (failure) std::rethrow_exception(failure);
+  }
+
+  void ShowFindings(const QString& summary, const std::vector<TFindingRow>& findings) override {
+    Findings.push_back({summary, findings});
+  }
+
+  bool ConfirmPlan(const TPlanView& plan) override {
+    Plans << plan;
+    if (PlanAnswers.empty()) {
+      ADD_FAILURE() << "plan dialog opened without a scripted answer";
+      return false;
+    }
+    const bool answer = PlanAnswers.front();
+    PlanAnswers.pop_front();
+    return answer;
+  }
+
+  bool Confirm(const QString& question) override {
+    Questions << question;
+    if (Confirms.empty()) {
+      ADD_FAILURE() << "question asked without a scripted answer";
+      return false;
+    }
+    const bool answer = Confirms.front();
+    Confirms.pop_front();
+    return answer;
   }
 
   void ShowMessage(const QString& text) override {

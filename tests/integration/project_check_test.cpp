@@ -14,6 +14,9 @@
 #include <functional>
 #include <set>
 
+#include "integration/project_apply.h"
+#include "integration/project_export.h"
+#include "platform/picture/bitmap.h"
 #include "tests/print_qt.h"
 
 namespace {
@@ -480,6 +483,35 @@ TEST(ProjectCheckRules, ListedInTheReadme) {
                             .arg(rule.Name, rule.Platform, SeverityName(rule.Severity));
     EXPECT_EQ(text.count(row), 1) << row.toStdString();
   }
+}
+
+// A rule that says an export into the project mends it holds to it: after an apply into each
+// app project, no finding of such a rule is left.
+TEST(ProjectCheckRules, AnExportMendsWhatItsRulesSay) {
+  const QString pictures = QStringLiteral(VANTELO_PICTURES "/");
+  TIconProject project;
+  project.Source = pictures + QStringLiteral("icon_sample.png");
+  project.Foreground = pictures + QStringLiteral("splash_sample.png");
+  project.SplashSource = pictures + QStringLiteral("splash_sample.png");
+  project.Targets = {TExportTarget::Splash};
+  const TSourceLoader load = [](const QString& fileName) -> std::unique_ptr<TObject> {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromFile(fileName);
+    return bitmap;
+  };
+  int mended = 0;
+  for (const char* fixture : {"react-native", "capacitor", "expo-blank", "flutter", "tauri",
+                              "web-app", "xcode-native", "android-native"}) {
+    SCOPED_TRACE(fixture);
+    QTemporaryDir dir;
+    CopyTree(QStringLiteral(VANTELO_APP_PROJECTS "/") + QString::fromLatin1(fixture), dir.path());
+    const TProjectMap map = MapProject(dir.path());
+    for (const TFinding& f : CheckProject(map)) mended += f.ExportMends;
+    ApplyProject(ReconcilePlan(map, PlanProjectExport(project, map, load, {}), {}), {});
+    for (const TFinding& f : CheckProject(MapProject(dir.path())))
+      EXPECT_FALSE(f.ExportMends) << FindingLine(f, f.Path).toStdString();
+  }
+  EXPECT_GT(mended, 0);
 }
 
 }  // namespace
