@@ -51,3 +51,10 @@ TApplyResult ApplyPlan(const TWritePlan& plan, const TWriteEvents& events) {
   }
   return TApplyResult::Written;
 }
+
+TApplyResult ApplySet(const QString& folder, TPlannedSet set, const TWriteEvents& events) {
+  TWritePlan plan;
+  plan.Folder = folder;
+  plan.Sets.push_back(std::move(set));
+  return ApplyPlan(plan, events);
+}

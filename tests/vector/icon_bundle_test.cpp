@@ -224,7 +224,7 @@ TEST(IconBundle, TheWrittenBundleReadsBackAsItsLayers) {
     exporter.SetLayers(layers);
     exporter.SetOptions({.Background = QColor(20, 110, 90)});
     exporter.SetOutputDir(dir.path());
-    exporter.Export(TExportTarget::Ios);
+    ApplySet(dir.path(), exporter.PlanSet(TExportTarget::Ios, {}, {}), {});
     const QString bundle = dir.filePath(QStringLiteral("AppIcon.icon"));
     EXPECT_EQ(QDir(bundle + QStringLiteral("/Assets")).entryList(QDir::Files), c.Assets);
     QFile file(bundle + QStringLiteral("/icon.json"));
