@@ -148,7 +148,7 @@ void TForm1::ExportBitmap(TImageControl& image, const QStringList& sizes, TResiz
     converter.SetOutputResolutions(TImageSizesHelper::Create(sizes));
     converter.SetOutputDir(directory);
     converter.SetResizeType(resizeType);
-    converter.Export();
+    ApplySet(directory, converter.PlanSet(QString()), {});
   }
   FDialogs.ShowMessage(doneMessage);
 }
@@ -200,7 +200,7 @@ void TForm1::Button4Click() {
       converter.SetResizeType(TResizeType::Cut);
     }
     converter.SetOutputDir(directory);
-    converter.Export();
+    ApplySet(directory, converter.PlanSet(QString()), {});
   }
   FUi->VectorPreview->TreeChanged();
   FDialogs.ShowMessage(kIconsDone);

@@ -46,8 +46,9 @@ void MakeProject(const QString& root) {
   exporter.SetSource(&source);
   QTemporaryDir out;
   exporter.SetOutputDir(out.path());
-  exporter.Export(TExportTarget::Android, QStringLiteral("android"));
-  exporter.Export(TExportTarget::Ios, QStringLiteral("ios"));
+  for (const auto& [target, folder] :
+       {std::pair{TExportTarget::Android, "android"}, std::pair{TExportTarget::Ios, "ios"}})
+    ApplySet(out.path(), exporter.PlanSet(target, QString::fromLatin1(folder), {}), {});
   CopyTree(out.filePath("android/res"), root + "/android/app/src/main/res");
   const QString iconSet = root + "/ios/App/App/Assets.xcassets/AppIcon.appiconset";
   QDir(iconSet).removeRecursively();

@@ -100,8 +100,8 @@ struct TDensity {
 constexpr TDensity kDensities[] = {
     {"mdpi", 100}, {"hdpi", 150}, {"xhdpi", 200}, {"xxhdpi", 300}, {"xxxhdpi", 400},
 };
-constexpr int kLauncherDp = 48;   // the legacy launcher icon
-constexpr int kAdaptiveDp = 108;  // each adaptive layer, of which the launcher shows 72
+constexpr int kLauncherDp = 48;  // the legacy launcher icon
+constexpr int kAdaptiveDp = int(TPlatformZones::AdaptiveLayer);
 constexpr int kStoreIcon = 512;
 
 std::vector<TPlannedFile> PlanAndroid(const TTargetOptions& options) {
@@ -223,7 +223,7 @@ struct TSplashImage {
   int Points;
   int Scale;
 };
-constexpr int kSplashLogoPoints = 192;
+constexpr int kSplashLogoPoints = int(TPlatformZones::SplashCircle);
 constexpr TSplashImage kSplashLogoImages[] = {
     {"universal", kSplashLogoPoints, 1},
     {"universal", kSplashLogoPoints, 2},
@@ -279,7 +279,7 @@ void PlanIosSplash(const TTargetOptions& options, std::vector<TPlannedFile>& fil
 // circle that the system keeps, and the same picture centred on the colour for earlier
 // versions, whose window background is a layer list. The light and dark resources have names of
 // their own; the -night folders pick the dark ones.
-constexpr int kSplashIconDp = 288;
+constexpr int kSplashIconDp = int(TPlatformZones::SplashIcon);
 const QString kLaunchTheme = QStringLiteral("Theme.App.Launch");
 
 void PlanAndroidSplash(const TTargetOptions& options, std::vector<TPlannedFile>& files) {

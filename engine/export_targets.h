@@ -14,6 +14,27 @@
 // android/, web/), so its plan's paths start with those.
 enum class TExportTarget { Ios, Android, Web, Desktop, Macos, Windows, Splash };
 
+// The zones of the platforms' icons: what each shows of a picture and what none of its masks
+// cuts. The plans size their files by them, the exporter places the art by them, and the
+// previews and the mask report (engine/platform_views.h) draw and measure by them.
+struct TPlatformZones {
+  // The adaptive icon: a 108 dp layer of which the launcher shows the middle 72 dp, and whose
+  // middle 66 dp circle no mask cuts.
+  static constexpr double AdaptiveLayer = 108;
+  static constexpr double AdaptiveShown = 72;
+  static constexpr double AdaptiveSafe = 66;
+  // Android's launch icon: 288 dp, shown in the circle of its middle 192 dp; the iOS launch
+  // logo and the web startup images' logo are as many points square.
+  static constexpr double SplashIcon = 288;
+  static constexpr double SplashCircle = 192;
+  // A maskable web icon: every mask keeps the centred circle of 80 % of the side.
+  static constexpr double MaskableCircle = 0.8;
+  // A desktop tile: the rounded square of 824 of 1024 px, its corners' radius 22.5 % of its
+  // side.
+  static constexpr double Tile = 824.0 / 1024.0;
+  static constexpr double TileRadius = 0.225;
+};
+
 // How a launch screen shows its picture: a logo centred on the colour, or a picture covering
 // the screen.
 enum class TSplashFill { Logo, Cover };

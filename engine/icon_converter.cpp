@@ -22,13 +22,6 @@ void TIconConverter::SetOutputDir(const QString& value) {
   FOutputDir = value;
 }
 
-void TIconConverter::Export() {
-  TWritePlan plan;
-  plan.Folder = FOutputDir;
-  plan.Sets.push_back(PlanSet(QString()));
-  ApplyPlan(plan, Events);
-}
-
 TPlannedSet TIconConverter::PlanSet(const QString& name, const QString& folder) const {
   if (FOutputDir.isEmpty()) throw EIconConverterError(QStringLiteral("导出目录未指定"));
   if (FOutputResolutions.empty()) throw EIconConverterError(QStringLiteral("导出分辨率未指定"));
@@ -84,28 +77,7 @@ TPlannedSet TIconConverter::PlanSet(const QString& name, const QString& folder) 
 
   auto* control = dynamic_cast<TControl*>(FSource);
   set.Begin = [control]() -> std::shared_ptr<void> {
-    // Unaligned, the parent no longer sizes the control while it is rendered at each size.
-    struct TRestore {
-      explicit TRestore(TControl* control)
-          : Control(control),
-            Align(control->Align()),
-            Width(control->Width()),
-            Height(control->Height()) {}
-      TRestore(const TRestore&) = delete;
-      TRestore& operator=(const TRestore&) = delete;
-      TControl* Control;
-      TAlignLayout Align;
-      float Width;
-      float Height;
-      ~TRestore() {
-        Control->SetAlign(Align);
-        Control->SetWidth(Width);
-        Control->SetHeight(Height);
-      }
-    };
-    auto restore = std::make_shared<TRestore>(control);
-    control->SetAlign(TAlignLayout::None);
-    return restore;
+    return std::make_shared<TControlRestore>(control);
   };
   for (const TImageSize& size : FOutputResolutions) {
     const QString fileName = PathCombine(root, size.FileName());

@@ -43,21 +43,12 @@ class TIconConverter {
   // Raises "导出目录不存在" unless the text names an existing directory.
   void SetOutputDir(const QString& value);
 
-  // Writes one file per size, in list order. Raises "导出目录未指定", "导出分辨率未指定" or
-  // "源图片格式不正确" (also for no source) before anything is touched; a failure later on
-  // leaves the files already written. A control source gets its alignment and size back on
-  // every path, failures included.
-  void Export();
-
-  // The files as a set of a plan of writes into OutputDir (`folder` inside it), after the same
-  // checks as Export. The converter and its source must outlive the plan's writing; a control
-  // source gets its alignment and size back once the set is written, failures included. Each
-  // file, once written, shows the picture read back from it.
+  // The files, one per size in list order, as a set of a plan of writes into OutputDir
+  // (`folder` inside it). Raises "导出目录未指定", "导出分辨率未指定" or "源图片格式不正确" (also
+  // for no source) before anything is planned. The converter and its source must outlive the
+  // plan's writing; a control source gets its alignment and size back once the set is
+  // written, failures included. Each file, once written, shows the picture read back from it.
   TPlannedSet PlanSet(const QString& name, const QString& folder = {}) const;
-
-  // What Export says: each file's path once it is complete on disk, in list order. Pictures
-  // are encoded on other threads while the next ones are made; files still appear in order.
-  TWriteEvents Events;
 
   // Exposed for tests: the W x H picture that Cut makes of a bitmap or a control.
   static std::unique_ptr<TBitmap> ResizeAndCut(const TBitmap& bitmap, int width, int height);

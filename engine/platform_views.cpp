@@ -136,29 +136,8 @@ struct TViewMask {
 };
 
 TViewMask ViewMask(TPlatformView view) {
-  switch (view) {
-    case TPlatformView::IosLight:
-    case TPlatformView::IosDark:
-    case TPlatformView::IosTinted:
-      return {true, TMaskShape::IosCorners, 1};
-    case TPlatformView::AndroidSquircle:
-      return {true, TMaskShape::Squircle, 1};
-    case TPlatformView::AndroidRoundedSquare:
-      return {true, TMaskShape::RoundedSquare, 1};
-    case TPlatformView::AndroidTeardrop:
-      return {true, TMaskShape::Teardrop, 1};
-    case TPlatformView::AndroidCircle:
-    case TPlatformView::AndroidThemed:
-      return {true, TMaskShape::Circle, 1};
-    case TPlatformView::AndroidSplash:
-      return {true, TMaskShape::Circle, TPlatformZones::SplashCircle / TPlatformZones::SplashIcon};
-    case TPlatformView::WebMaskable:
-      return {true, TMaskShape::Circle, TPlatformZones::MaskableCircle};
-    case TPlatformView::Favicon16:
-    case TPlatformView::Favicon32:
-      break;
-  }
-  return {false};
+  const TPlatformViewData& data = PlatformView(view);
+  return {data.MaskShare > 0, data.Mask, data.MaskShare};
 }
 
 // What the shape placed in `box` keeps, as the alpha of a picture of `size`.
@@ -369,20 +348,33 @@ QPainterPath MaskPath(TMaskShape shape, const QRectF& rect) {
 }
 
 const std::vector<TPlatformViewData>& PlatformViews() {
+  using V = TPlatformView;
+  using T = TExportTarget;
+  using Z = TPlatformZones;
+  // The launcher's shapes cut the part of the layers it shows; the adaptive safe zone is the
+  // circle of 66 of its 72 dp.
+  constexpr double kAdaptiveSafe = Z::AdaptiveSafe / Z::AdaptiveShown;
+  constexpr double kSplash = Z::SplashCircle / Z::SplashIcon;
   static const std::vector<TPlatformViewData> views = {
-      {TPlatformView::IosLight, QStringLiteral("iOS light"), TExportTarget::Ios},
-      {TPlatformView::IosDark, QStringLiteral("iOS dark"), TExportTarget::Ios},
-      {TPlatformView::IosTinted, QStringLiteral("iOS tinted"), TExportTarget::Ios},
-      {TPlatformView::AndroidCircle, QStringLiteral("Android circle"), TExportTarget::Android},
-      {TPlatformView::AndroidSquircle, QStringLiteral("Android squircle"), TExportTarget::Android},
-      {TPlatformView::AndroidRoundedSquare, QStringLiteral("Android rounded square"),
-       TExportTarget::Android},
-      {TPlatformView::AndroidTeardrop, QStringLiteral("Android teardrop"), TExportTarget::Android},
-      {TPlatformView::AndroidThemed, QStringLiteral("Android themed"), TExportTarget::Android},
-      {TPlatformView::AndroidSplash, QStringLiteral("Android splash"), TExportTarget::Splash},
-      {TPlatformView::WebMaskable, QStringLiteral("Web maskable"), TExportTarget::Web},
-      {TPlatformView::Favicon16, QStringLiteral("Favicon 16"), TExportTarget::Web},
-      {TPlatformView::Favicon32, QStringLiteral("Favicon 32"), TExportTarget::Web},
+      {V::IosLight, QStringLiteral("iOS light"), T::Ios, TMaskShape::IosCorners, 1},
+      {V::IosDark, QStringLiteral("iOS dark"), T::Ios, TMaskShape::IosCorners, 1},
+      {V::IosTinted, QStringLiteral("iOS tinted"), T::Ios, TMaskShape::IosCorners, 1},
+      {V::AndroidCircle, QStringLiteral("Android circle"), T::Android, TMaskShape::Circle, 1,
+       kAdaptiveSafe},
+      {V::AndroidSquircle, QStringLiteral("Android squircle"), T::Android, TMaskShape::Squircle, 1,
+       kAdaptiveSafe},
+      {V::AndroidRoundedSquare, QStringLiteral("Android rounded square"), T::Android,
+       TMaskShape::RoundedSquare, 1, kAdaptiveSafe},
+      {V::AndroidTeardrop, QStringLiteral("Android teardrop"), T::Android, TMaskShape::Teardrop, 1,
+       kAdaptiveSafe},
+      {V::AndroidThemed, QStringLiteral("Android themed"), T::Android, TMaskShape::Circle, 1,
+       kAdaptiveSafe},
+      {V::AndroidSplash, QStringLiteral("Android splash"), T::Splash, TMaskShape::Circle, kSplash,
+       kSplash},
+      {V::WebMaskable, QStringLiteral("Web maskable"), T::Web, TMaskShape::Circle,
+       Z::MaskableCircle, Z::MaskableCircle},
+      {V::Favicon16, QStringLiteral("Favicon 16"), T::Web},
+      {V::Favicon32, QStringLiteral("Favicon 32"), T::Web},
   };
   return views;
 }
@@ -446,23 +438,10 @@ TPlatformPreview PreviewPlatform(TTargetExporter& exporter, TPlatformView view, 
   QPainter(&preview.Picture).drawImage(0, 0, icon);
   preview.Cut = CutShare(ViewArt(exporter, view, side), keep);
 
-  switch (view) {
-    case TPlatformView::AndroidCircle:
-    case TPlatformView::AndroidSquircle:
-    case TPlatformView::AndroidRoundedSquare:
-    case TPlatformView::AndroidTeardrop:
-    case TPlatformView::AndroidThemed:
-      preview.SafeZone =
-          CentredCircle(side, TPlatformZones::AdaptiveSafe / TPlatformZones::AdaptiveShown);
-      break;
-    case TPlatformView::AndroidSplash:
-    case TPlatformView::WebMaskable:
-      preview.SafeZone = CentredCircle(side, mask.Share);
-      break;
-    default:  // iOS publishes no safe zone inside its shape: the shape itself
-      preview.SafeZone = MaskPath(mask.Shape, QRectF(0, 0, side, side));
-      break;
-  }
+  // iOS publishes no safe zone inside its shape: the shape itself.
+  const double safe = PlatformView(view).SafeCircle;
+  preview.SafeZone =
+      safe > 0 ? CentredCircle(side, safe) : MaskPath(mask.Shape, QRectF(0, 0, side, side));
   return preview;
 }
 

@@ -29,20 +29,6 @@ const std::vector<TMaskShapeData>& MaskShapes();
 // The shape scaled into rect.
 QPainterPath MaskPath(TMaskShape shape, const QRectF& rect);
 
-// The zones of the platforms' icons, as shares of the picture's side.
-struct TPlatformZones {
-  // The adaptive icon: a 108 dp layer of which the launcher shows the middle 72 dp, and whose
-  // middle 66 dp circle no mask cuts.
-  static constexpr double AdaptiveLayer = 108;
-  static constexpr double AdaptiveShown = 72;
-  static constexpr double AdaptiveSafe = 66;
-  // Android's launch icon: 288 dp, shown in the circle of its middle 192 dp.
-  static constexpr double SplashIcon = 288;
-  static constexpr double SplashCircle = 192;
-  // A maskable web icon: every mask keeps the centred circle of 80 % of the side.
-  static constexpr double MaskableCircle = 0.8;
-};
-
 // One preview of the Platforms page, and one line of the command line's mask report.
 enum class TPlatformView {
   IosLight,
@@ -62,6 +48,13 @@ struct TPlatformViewData {
   TPlatformView View;
   QString Name;          // the caption above the preview and the name in the warning
   TExportTarget Target;  // the target whose files this view shows (the page's check box)
+  // How the platform cuts the icon: its shape in the centred box of `MaskShare` of the side;
+  // 0 for none (the favicons, shown as they are, at their own size).
+  TMaskShape Mask = TMaskShape::Circle;
+  double MaskShare = 0;
+  // What none of the platform's masks cuts: the centred circle of this share of the side; 0
+  // where the platform publishes none inside its shape (the shape itself is shown).
+  double SafeCircle = 0;
 };
 const std::vector<TPlatformViewData>& PlatformViews();
 const TPlatformViewData& PlatformView(TPlatformView view);

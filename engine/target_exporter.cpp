@@ -21,21 +21,19 @@
 
 namespace {
 
-// The safe zones, as fractions of the picture's side.
-constexpr double kAdaptiveSafe = 66.0 / 108.0;  // of each adaptive layer
-constexpr double kLegacySafe = 66.0 / 72.0;     // of the 72/108 that the launcher shows
-constexpr double kLegacyLayer = 108.0 / 72.0;   // a layer's side over the part shown
-// A maskable icon keeps the circle of 80 % of its side; the square inside that circle.
-const double kMaskableSafe = 0.8 / std::sqrt(2.0);
+// The boxes the art is placed in, as fractions of the picture's side, from the zones.
+using Z = TPlatformZones;
+constexpr double kAdaptiveSafe = Z::AdaptiveSafe / Z::AdaptiveLayer;  // of each adaptive layer
+constexpr double kLegacySafe =
+    Z::AdaptiveSafe / Z::AdaptiveShown;  // of the part the launcher shows
+constexpr double kLegacyLayer = Z::AdaptiveLayer / Z::AdaptiveShown;  // a layer over the part shown
+// A maskable icon keeps its centred circle; the square inside that circle.
+const double kMaskableSafe = Z::MaskableCircle / std::sqrt(2.0);
 // A round icon keeps its inscribed circle; the square inside that circle.
 const double kRoundSafe = 1.0 / std::sqrt(2.0);
-// Android's launch icon shows the circle of 192 of its 288 dp.
-constexpr double kSplashCircle = 192.0 / 288.0;
-// A desktop tile: the rounded square of 824 of 1024 px, its corners' radius 22.5 % of its side.
-constexpr double kTile = 824.0 / 1024.0;
-constexpr double kTileRadius = 0.225;
+constexpr double kSplashCircle = Z::SplashCircle / Z::SplashIcon;
 // The iOS launch logo's side in points, at which the web startup images show it too.
-constexpr int kLaunchLogoPoints = 192;
+constexpr int kLaunchLogoPoints = int(Z::SplashCircle);
 // The side at which a source is looked at to tell whether it fills its square.
 constexpr int kShapeProbe = 192;
 // The layered icon bundle's canvas, in points, and the side of its pictures.
@@ -48,32 +46,6 @@ QImage Blank(int size, const QColor& fill = Qt::transparent) {
   image.fill(fill);
   return image;
 }
-
-// Puts the control back as the export found it, on every path.
-class TControlRestore {
- public:
-  explicit TControlRestore(TControl* control) : FControl(control) {
-    if (!FControl) return;
-    FAlign = control->Align();
-    FWidth = control->Width();
-    FHeight = control->Height();
-    // Unaligned, the parent no longer sizes the control while it is rendered at each size.
-    control->SetAlign(TAlignLayout::None);
-  }
-  ~TControlRestore() {
-    if (!FControl) return;
-    FControl->SetAlign(FAlign);
-    FControl->SetWidth(FWidth);
-    FControl->SetHeight(FHeight);
-  }
-  TControlRestore(const TControlRestore&) = delete;
-  TControlRestore& operator=(const TControlRestore&) = delete;
-
- private:
-  TControl* FControl;
-  TAlignLayout FAlign = TAlignLayout::None;
-  float FWidth = 0, FHeight = 0;
-};
 
 // The side of the largest square, centred in a square of `size`, whose sides are `fraction`
 // of it at most, with a margin that is a whole number of pixels on every side.
@@ -410,7 +382,7 @@ std::optional<TIconPicture> TTargetExporter::Base(const TIconPicture& picture) c
       if (!FLayers.Monochrome) return TIconPicture{n, TIconLook::Foreground, {}};
       break;
     case TIconLook::Tile:
-      return TIconPicture{SafeSquare(n, kTile), TIconLook::Legacy, {}};
+      return TIconPicture{SafeSquare(n, Z::Tile), TIconLook::Legacy, {}};
     case TIconLook::Startup:
       if (FOptions.SplashFill == TSplashFill::Logo) {
         // Without a dark logo of its own, the dark images show the light one, made once.
@@ -491,7 +463,7 @@ QImage TTargetExporter::Make(const TIconPicture& picture) {
       painter.setBrushOrigin((n - side) / 2, (n - side) / 2);
       painter.setBrush(tile);
       painter.drawRoundedRect(QRectF((n - side) / 2, (n - side) / 2, side, side),
-                              side * kTileRadius, side * kTileRadius);
+                              side * Z::TileRadius, side * Z::TileRadius);
       break;
     }
     case TIconLook::SplashIcon:
@@ -792,11 +764,4 @@ TPlannedSet TTargetExporter::PlanSet(TExportTarget target, const QString& subFol
     set.Files.push_back(std::move(write));
   }
   return set;
-}
-
-void TTargetExporter::Export(TExportTarget target, const QString& subFolder) {
-  TWritePlan plan;
-  plan.Folder = FOutputDir;
-  plan.Sets.push_back(PlanSet(target, subFolder, Events));
-  ApplyPlan(plan, Events);
 }

@@ -62,8 +62,6 @@ class TTargetExporter {
   // layers must outlive the plan's writing. A control source gets its alignment and size back
   // on every path.
   TPlannedSet PlanSet(TExportTarget target, const QString& subFolder, const TWriteEvents& events);
-  // Writes the target's set alone, saying it through Events.
-  void Export(TExportTarget target, const QString& subFolder = {});
 
   // The options every set is planned with: the given ones and what the layers imply, derived
   // once per sources and options: which layers have pictures of their own, and whether Android
@@ -77,10 +75,6 @@ class TTargetExporter {
   bool SourceFillsItsSquare();
   // Said as a note when the Android set is written without its themed-icon layer.
   static const QString NoMonochromeNote;
-
-  // What Export says: each file once on disk, each picture written labelled with its file's
-  // path inside the target's folder (a container's entries one by one), what it fell back to.
-  TWriteEvents Events;
 
   // The picture of one look at one size, as the files get it (exposed for tests and previews).
   // Pictures are kept until the sources or options change.
@@ -167,7 +161,7 @@ class TTargetExporter {
   std::map<const TControl*, QSizeF> FNaturalSizes;
   // Pictures made from the present sources and options, by size, look and appearance: a
   // picture that two files share is made once, also when two workers ask for it at once.
-  // Emptied whenever either changes, and after each Export.
+  // Emptied whenever either changes, and once each set is written.
   // The last field tells a look's art alone (Art) from its picture.
   static TPictureKey Key(const TIconPicture& picture);
   std::map<TPictureKey, std::shared_future<QImage>> FMade;

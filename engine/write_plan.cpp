@@ -84,3 +84,10 @@ std::vector<TRenderedFile> RenderPlan(const TWritePlan& plan, const TWriteEvents
       [](const TPlannedSet&, const TPlannedWrite&) {});
   return files;
 }
+
+TApplyResult ApplySet(const QString& folder, TPlannedSet set, const TWriteEvents& events) {
+  TWritePlan plan;
+  plan.Folder = folder;
+  plan.Sets.push_back(std::move(set));
+  return ApplyPlan(plan, events);
+}

@@ -80,6 +80,8 @@ enum class TApplyResult { Written, Cancelled };
 // first, then each set and each file. A failure ends the run at that file, raised after the
 // files before it are written and said; a cancel ends it the same way and returns Cancelled.
 TApplyResult ApplyPlan(const TWritePlan& plan, const TWriteEvents& events);
+// A plan of the one set into `folder`, applied.
+TApplyResult ApplySet(const QString& folder, TPlannedSet set, const TWriteEvents& events);
 
 // A file of a plan made in memory: its path inside the plan's folder ("android/res/...").
 struct TRenderedFile {

@@ -423,3 +423,19 @@ void TControl::DoRemoveObject(TFmxObject* child) {
   TFmxObject::DoRemoveObject(child);
   Realign();
 }
+
+TControlRestore::TControlRestore(TControl* control) : FControl(control) {
+  if (!FControl) return;
+  FAlign = control->Align();
+  FWidth = control->Width();
+  FHeight = control->Height();
+  // Unaligned, the parent no longer sizes the control while it is drawn at each size.
+  control->SetAlign(TAlignLayout::None);
+}
+
+TControlRestore::~TControlRestore() {
+  if (!FControl) return;
+  FControl->SetAlign(FAlign);
+  FControl->SetWidth(FWidth);
+  FControl->SetHeight(FHeight);
+}

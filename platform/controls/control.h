@@ -244,3 +244,19 @@ class TControl : public TFmxObject {
   bool FRealigning = false;
   TLayoutMemory FLayoutMemory;
 };
+
+// Frees a control from its parent's layout while it is drawn at sizes of its own: unaligned as
+// it is made, and put back with its alignment and size as found when it ends, on every path.
+// None is held for no control.
+class TControlRestore {
+ public:
+  explicit TControlRestore(TControl* control);
+  ~TControlRestore();
+  TControlRestore(const TControlRestore&) = delete;
+  TControlRestore& operator=(const TControlRestore&) = delete;
+
+ private:
+  TControl* FControl;
+  TAlignLayout FAlign = TAlignLayout::None;
+  float FWidth = 0, FHeight = 0;
+};

@@ -547,16 +547,17 @@ QByteArray EncodePng(std::vector<TPngBand> bands, const TPngOptions& options) {
   const bool drawing = kind.Unfiltered && options.Level == 0;
   const bool pieced = !runs.empty() || (drawing && !small);
   if (pieced) {
-    TZlibWriter writer =
-        drawing ? TZlibWriter(TZlibWriter::TDrawing{lineBytes}) : TZlibWriter(std::min(level, 9));
+    const std::unique_ptr<TPiecedStream> writer =
+        drawing ? std::unique_ptr<TPiecedStream>(std::make_unique<TDrawingDeflater>(lineBytes))
+                : std::make_unique<TZlibWriter>(std::min(level, 9));
     size_t at = 0;
     for (const TRun& run : runs) {
-      writer.Write(&filtered[at], run.End - at);
-      writer.Repeat(&filtered[run.End - lineBytes], lineBytes, run.Copies);
+      writer->Write(&filtered[at], run.End - at);
+      writer->Repeat(&filtered[run.End - lineBytes], lineBytes, run.Copies);
       at = run.End;
     }
-    writer.Write(&filtered[at], kept - at);
-    pieces = writer.Finish();
+    writer->Write(&filtered[at], kept - at);
+    pieces = writer->Finish();
     if (pieces.empty()) return {};
   }
   // Otherwise libdeflate, at the level chosen above.

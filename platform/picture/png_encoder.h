@@ -30,7 +30,7 @@ struct TPngOptions {
 // the common tools' default files.
 // Small photos: level 9 takes 1 to 2 % off 7 (as much as some icon sets are over the reference
 // tool's files), which their size makes cheap.
-// Large drawings: the zlib writer's own search for drawings (TZlibWriter::TDrawing) writes them
+// Large drawings: the zlib writer's own search for drawings (TDrawingDeflater) writes them
 // a few per cent smaller than level 5 (which is 7 % smaller than 4; 6 to 9 gain under 2 % for up
 // to three times the time), the whole encoding in under half the time.
 // Small drawings: level 7 is within 2 % of 9 at a quarter of its time.

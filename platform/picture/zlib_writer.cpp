@@ -352,27 +352,76 @@ std::vector<uint8_t> StreamHeader(int level) {
 
 }  // namespace
 
-TZlibWriter::TZlibWriter(int level) : FStream(new z_stream{}) {
-  level = std::clamp(level, 1, 9);
-  FOut = StreamHeader(level);
-  // Raw deflate: the header and checksum are written here, the runs being added beside zlib.
-  FFailed = deflateInit2(FStream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK;
+TPiecedStream::TPiecedStream(int level) : FOut(StreamHeader(level)) {}
+
+void TPiecedStream::KeepHistory(const uint8_t* data, size_t size) {
+  if (size >= kWindow) {
+    FHistory.assign(data + size - kWindow, data + size);
+    return;
+  }
+  FHistory.insert(FHistory.end(), data, data + size);
+  if (FHistory.size() > kWindow)
+    FHistory.erase(FHistory.begin(), FHistory.end() - ptrdiff_t(kWindow));
 }
 
-TZlibWriter::TZlibWriter(TDrawing rows)
-    : FOut(StreamHeader(kDrawingLevel)),
-      FLineBytes(rows.LineBytes),
-      FSeen(size_t(1) << kHashBits, 0) {
-  FSymbols.reserve(kBlockSymbols);
+void TPiecedStream::Write(const uint8_t* data, size_t size) {
+  if (!size || FFailed) return;
+  FAdler = libdeflate_adler32(FAdler, data, size);
+  Deflate(data, size);
+}
+
+void TPiecedStream::Repeat(const uint8_t* row, size_t size, size_t copies) {
+  if (!copies || !size || FFailed) return;
+  const std::vector<TSymbol> symbols = RepeatedRowSymbols(row, size);
+  // A row too long to refer back to whole, with little repeating inside it, is deflated.
+  if (symbols.size() * 16 > size + 32) {
+    for (size_t c = 0; c < copies; ++c) Write(row, size);
+    return;
+  }
+
+  // The checksum of the copies, from the row's by doubling, without reading them.
+  const uint32_t rowAdler = libdeflate_adler32(1, row, size);
+  uint32_t power = rowAdler;
+  z_off_t powerLength = z_off_t(size);
+  for (size_t n = copies;; n >>= 1) {
+    if (n & 1) FAdler = uint32_t(adler32_combine(FAdler, power, powerLength));
+    if (n <= 1) break;
+    power = uint32_t(adler32_combine(power, power, powerLength));
+    powerLength *= 2;
+  }
+
+  PutRun(symbols, size, copies);
+
+  // The run's last 32 KiB, for the next bytes to refer back into.
+  const size_t total = size * copies, tail = std::min(total, kWindow);
+  std::vector<uint8_t> last;
+  last.reserve(tail);
+  for (size_t i = 0, at = (total - tail) % size; i < tail; ++i, at = at + 1 == size ? 0 : at + 1)
+    last.push_back(row[at]);
+  KeepHistory(last.data(), last.size());
+}
+
+std::vector<uint8_t> TPiecedStream::Finish() {
+  End();
+  if (FFailed) return {};
+  for (int shift = 24; shift >= 0; shift -= 8) FOut.push_back(uint8_t(FAdler >> shift));
+  return std::move(FOut);
+}
+
+TZlibWriter::TZlibWriter(int level)
+    : TPiecedStream(std::clamp(level, 1, 9)), FStream(new z_stream{}) {
+  // Raw deflate: the header and checksum are written here, the runs being added beside zlib.
+  FFailed = deflateInit2(FStream, std::clamp(level, 1, 9), Z_DEFLATED, -15, 8,
+                         Z_DEFAULT_STRATEGY) != Z_OK;
 }
 
 TZlibWriter::~TZlibWriter() {
-  if (FStream && !FFailed) deflateEnd(FStream);
+  if (!FFailed) deflateEnd(FStream);
   delete FStream;
 }
 
-void TZlibWriter::Deflate(int flush) {
-  if (FFailed || !FStream) return;
+void TZlibWriter::Pump(int flush) {
+  if (FFailed) return;
   int result;
   do {
     const size_t used = FOut.size();
@@ -386,17 +435,53 @@ void TZlibWriter::Deflate(int flush) {
   } while (!FFailed && (FStream->avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END)));
 }
 
-void TZlibWriter::KeepHistory(const uint8_t* data, size_t size) {
-  if (size >= kWindow) {
-    FHistory.assign(data + size - kWindow, data + size);
-    return;
+void TZlibWriter::Deflate(const uint8_t* data, size_t size) {
+  if (!FHistory.empty()) {
+    if (deflateSetDictionary(FStream, FHistory.data(), uInt(FHistory.size())) != Z_OK)
+      FFailed = true;
+    FHistory.clear();
   }
-  FHistory.insert(FHistory.end(), data, data + size);
-  if (FHistory.size() > kWindow)
-    FHistory.erase(FHistory.begin(), FHistory.end() - ptrdiff_t(kWindow));
+  // zlib counts its input in 32 bits.
+  for (size_t at = 0; at < size && !FFailed;) {
+    const size_t part = std::min<size_t>(size - at, 1u << 30);
+    FStream->next_in = const_cast<uint8_t*>(data + at);
+    FStream->avail_in = uInt(part);
+    Pump(Z_NO_FLUSH);
+    at += part;
+  }
+  FDeflating = true;
 }
 
-void TZlibWriter::Match(const uint8_t* data, size_t size) {
+void TZlibWriter::PutRun(const std::vector<TSymbol>& row, size_t, size_t copies) {
+  // zlib ends its block on a byte; the run's block is followed by an empty stored block,
+  // which brings the stream back onto a byte for zlib's next.
+  if (FDeflating) Pump(Z_SYNC_FLUSH);
+  FDeflating = false;
+  uint64_t bits = 0;
+  int count = 0;
+  TBitWriter writer(FOut, bits, count);
+  PutBlock(writer, row, copies);
+  writer.Put(0, 3);
+  writer.Align();
+  FOut.insert(FOut.end(), {0x00, 0x00, 0xFF, 0xFF});
+}
+
+void TZlibWriter::End() {
+  Pump(Z_FINISH);
+}
+
+TDrawingDeflater::TDrawingDeflater(size_t lineBytes)
+    : TPiecedStream(kDrawingLevel), FLineBytes(lineBytes), FSeen(size_t(1) << kHashBits, 0) {
+  FSymbols.reserve(kBlockSymbols);
+}
+
+TDrawingDeflater::~TDrawingDeflater() = default;
+
+void TDrawingDeflater::Deflate(const uint8_t* data, size_t size) {
+  Match(data, size);
+}
+
+void TDrawingDeflater::Match(const uint8_t* data, size_t size) {
   // Symbols for the bytes at[i] from i up to `stop` (a copy may reach on to `end`), at[0]
   // being the `start`th byte added; gives where the last symbol ends.
   const auto symbols = [&](const uint8_t* at, size_t i, size_t stop, size_t end, uint64_t start) {
@@ -448,93 +533,25 @@ void TZlibWriter::Match(const uint8_t* data, size_t size) {
   KeepHistory(data, size);
 }
 
-void TZlibWriter::PutSymbols() {
+void TDrawingDeflater::PutSymbols() {
   if (FSymbols.empty()) return;
-  TBitWriter bits(FOut, FBits.Bits, FBits.Count);
+  TBitWriter bits(FOut, FBits, FBitCount);
   PutBlock(bits, FSymbols, 1);
   FSymbols.clear();
 }
 
-void TZlibWriter::Write(const uint8_t* data, size_t size) {
-  if (!size || FFailed) return;
-  FAdler = libdeflate_adler32(FAdler, data, size);
-  if (!FStream) return Match(data, size);
-  if (!FHistory.empty()) {
-    if (deflateSetDictionary(FStream, FHistory.data(), uInt(FHistory.size())) != Z_OK)
-      FFailed = true;
-    FHistory.clear();
-  }
-  // zlib counts its input in 32 bits.
-  for (size_t at = 0; at < size && !FFailed;) {
-    const size_t part = std::min<size_t>(size - at, 1u << 30);
-    FStream->next_in = const_cast<uint8_t*>(data + at);
-    FStream->avail_in = uInt(part);
-    Deflate(Z_NO_FLUSH);
-    at += part;
-  }
-  FDeflating = true;
+void TDrawingDeflater::PutRun(const std::vector<TSymbol>& row, size_t size, size_t copies) {
+  PutSymbols();
+  TBitWriter writer(FOut, FBits, FBitCount);
+  PutBlock(writer, row, copies);
+  FAdded += uint64_t(size) * copies;
 }
 
-void TZlibWriter::Copies(const uint8_t* row, size_t size, size_t copies) {
-  for (size_t c = 0; c < copies; ++c) Write(row, size);
-}
-
-void TZlibWriter::Repeat(const uint8_t* row, size_t size, size_t copies) {
-  if (!copies || !size || FFailed) return;
-  const std::vector<TSymbol> symbols = RepeatedRowSymbols(row, size);
-  // A row too long to refer back to whole, with little repeating inside it, is deflated.
-  if (symbols.size() * 16 > size + 32) return Copies(row, size, copies);
-
-  // The checksum of the copies, from the row's by doubling, without reading them.
-  const uint32_t rowAdler = libdeflate_adler32(1, row, size);
-  uint32_t power = rowAdler;
-  z_off_t powerLength = z_off_t(size);
-  for (size_t n = copies;; n >>= 1) {
-    if (n & 1) FAdler = uint32_t(adler32_combine(FAdler, power, powerLength));
-    if (n <= 1) break;
-    power = uint32_t(adler32_combine(power, power, powerLength));
-    powerLength *= 2;
-  }
-
-  if (FStream) {
-    // zlib ends its block on a byte; the run's block is followed by an empty stored block,
-    // which brings the stream back onto a byte for zlib's next.
-    if (FDeflating) Deflate(Z_SYNC_FLUSH);
-    FDeflating = false;
-    TBits bits;
-    TBitWriter writer(FOut, bits.Bits, bits.Count);
-    PutBlock(writer, symbols, copies);
-    writer.Put(0, 3);
-    writer.Align();
-    FOut.insert(FOut.end(), {0x00, 0x00, 0xFF, 0xFF});
-  } else {
-    PutSymbols();
-    TBitWriter writer(FOut, FBits.Bits, FBits.Count);
-    PutBlock(writer, symbols, copies);
-    FAdded += uint64_t(size) * copies;
-  }
-
-  // The run's last 32 KiB, for the next bytes to refer back into.
-  const size_t total = size * copies, tail = std::min(total, kWindow);
-  std::vector<uint8_t> last;
-  last.reserve(tail);
-  for (size_t i = 0, at = (total - tail) % size; i < tail; ++i, at = at + 1 == size ? 0 : at + 1)
-    last.push_back(row[at]);
-  KeepHistory(last.data(), last.size());
-}
-
-std::vector<uint8_t> TZlibWriter::Finish() {
-  if (FStream) {
-    Deflate(Z_FINISH);
-  } else {
-    // The last block: an empty one of the fixed codes (its end is seven zero bits).
-    PutSymbols();
-    TBitWriter bits(FOut, FBits.Bits, FBits.Count);
-    bits.Put(0b011, 3);
-    bits.Put(0, 7);
-    bits.Align();
-  }
-  if (FFailed) return {};
-  for (int shift = 24; shift >= 0; shift -= 8) FOut.push_back(uint8_t(FAdler >> shift));
-  return std::move(FOut);
+void TDrawingDeflater::End() {
+  // The last block: an empty one of the fixed codes (its end is seven zero bits).
+  PutSymbols();
+  TBitWriter bits(FOut, FBits, FBitCount);
+  bits.Put(0b011, 3);
+  bits.Put(0, 7);
+  bits.Align();
 }

@@ -109,7 +109,7 @@ TEST_F(ExportCommandTest, WritesWhatTheConverterWrites) {
       converter.SetOutputResolutions(TImageSizesHelper::Create(sizes));
       converter.SetOutputDir(direct.path());
       converter.SetResizeType(type);
-      converter.Export();
+      ApplySet(converter.OutputDir(), converter.PlanSet({}), {});
     }
     const TRun run =
         RunExport({QStringLiteral("all"), sourceFile, Out(), QStringLiteral("--quiet")});

@@ -4,8 +4,9 @@
 # output and standard error (the output folder's path aside), and the exit status.
 #   tests/compare/same_output.sh OLD_BINARY NEW_BINARY [WORK_DIR]
 # Prints one line per run that differs and ends with "same" or "DIFFERENT" (status 1).
-# One difference is meant: `build` now says why a source did not load, on the line after the
-# failure, as the export commands do; that line is set aside before comparing.
+# One difference is meant between builds before and after `build` learnt to say why a source
+# did not load (on the line after the failure, as the export commands do): that line is set
+# aside on both sides before comparing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -103,8 +104,11 @@ for run in "${runs[@]}"; do
     sed -i "s|$dir|DIR|g" "$work/$side/$n.out" "$work/$side/$n.err"
   done
   if [ "${words[0]}" = build ]; then
-    grep -v '^vantelo-export: the icon\.[a-z.]* is refused' "$work/new/$n.err" >"$work/new/$n.err.kept" || true
-    mv "$work/new/$n.err.kept" "$work/new/$n.err"
+    for side in old new; do
+      grep -v '^vantelo-export: the icon\.[a-z.]* is refused' "$work/$side/$n.err" \
+        >"$work/$side/$n.err.kept" || true
+      mv "$work/$side/$n.err.kept" "$work/$side/$n.err"
+    done
   fi
   for what in out err status; do
     if ! cmp -s "$work/old/$n.$what" "$work/new/$n.$what"; then

@@ -50,7 +50,7 @@ TEST(ExportDiskFull, EarlierFilesStayAndTheFailingOneKeepsItsOldPicture) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   QString message;
   try {
-    converter.Export();
+    ApplySet(converter.OutputDir(), converter.PlanSet({}), {});
   } catch (const Exception& e) {
     message = e.Message();
   }

@@ -89,8 +89,9 @@ class ExportTargetsTest : public testing::Test {
     FExporter.SetSource(FSource.get());
     FExporter.SetOptions(options);
     FExporter.SetOutputDir(FDir.path());
-    FExporter.Events.OnFileWritten = [this](const QString& f) { FPrinted << f; };
-    FExporter.Export(target);
+    TWriteEvents events;
+    events.OnFileWritten = [this](const QString& f) { FPrinted << f; };
+    ApplySet(FDir.path(), FExporter.PlanSet(target, {}, events), events);
   }
   // The files written are exactly those expected, at their sizes and opacity.
   void Check(const std::vector<TExpected>& expected) {
@@ -452,7 +453,7 @@ TEST_F(ExportTargetsTest, ADrawingIsRenderedAtEachSizeAndPutBack) {
     FExporter.SetOutputDir(FDir.path());
     bool failed = false;
     try {
-      FExporter.Export(TExportTarget::Web);
+      ApplySet(FDir.path(), FExporter.PlanSet(TExportTarget::Web, {}, {}), {});
     } catch (const Exception&) {
       failed = true;
     }

@@ -14,6 +14,11 @@
 
 namespace {
 
+// Writes the converter's files into its folder, as the window does.
+void Export(TIconConverter& converter) {
+  ApplySet(converter.OutputDir(), converter.PlanSet({}), {});
+}
+
 quint32 Px(const QImage& image, int x, int y) {
   return reinterpret_cast<const quint32*>(image.constScanLine(y))[x];
 }
@@ -122,13 +127,13 @@ TEST_F(TIconConverterTest, ChecksSettingsInOrderBeforeTouchingAnything) {
 
   TIconConverter c;
   c.SetSource(control);
-  ExpectMessage([&] { c.Export(); }, QStringLiteral("导出目录未指定"));
+  ExpectMessage([&] { Export(c); }, QStringLiteral("导出目录未指定"));
   c.SetOutputDir(Dir());
-  ExpectMessage([&] { c.Export(); }, QStringLiteral("导出分辨率未指定"));
+  ExpectMessage([&] { Export(c); }, QStringLiteral("导出分辨率未指定"));
   c.SetOutputResolutions(sizes);
   for (TObject* source : {static_cast<TObject*>(nullptr), static_cast<TObject*>(&notAPicture)}) {
     c.SetSource(source);
-    ExpectMessage([&] { c.Export(); }, QStringLiteral("源图片格式不正确"));
+    ExpectMessage([&] { Export(c); }, QStringLiteral("源图片格式不正确"));
   }
   EXPECT_TRUE(Written().isEmpty());
   EXPECT_TRUE(control->Shots.empty());
@@ -207,7 +212,7 @@ TEST_F(TIconConverterTest, CutAtScaleOneIsAWindowOnTheSource) {
 TEST_F(TIconConverterTest, FitLeavesTransparentBandsAndCascades) {
   const auto source = Noise(200, 100);
   auto c = Converter(source.get(), TResizeType::Fit, {{180, 180}, {152, 152}});
-  c->Export();
+  Export(*c);
   EXPECT_EQ(Written(), QStringList({QStringLiteral("152 152.png"), QStringLiteral("180 180.png")}));
 
   const QImage first = Loaded(File("180 180.png"));
@@ -233,7 +238,7 @@ TEST_F(TIconConverterTest, CutMakesEverySizeFromTheFullSource) {
   const auto source = Noise(120, 90);
   const TImageSizes sizes = {{60, 20}, {20, 60}, {60, 20}};  // the repeated size rewrites its file
   auto c = Converter(source.get(), TResizeType::Cut, sizes);
-  c->Export();
+  Export(*c);
   EXPECT_EQ(Written(), QStringList({QStringLiteral("20 60.png"), QStringLiteral("60 20.png")}));
   for (const TImageSize& size : sizes) {
     const QImage file = Loaded(FDir.filePath(size.FileName()));
@@ -258,7 +263,7 @@ TEST_F(TIconConverterTest, SidewaysPhotoIsCutUpright) {
   TBitmap source;
   source.LoadFromFile(photo);
   ASSERT_EQ(QSize(source.Width(), source.Height()), QSize(200, 400));
-  Converter(&source, TResizeType::Cut, {{200, 400}})->Export();
+  Export(*Converter(&source, TResizeType::Cut, {{200, 400}}));
   const QImage launch = Loaded(File("200 400.png"));
   ASSERT_EQ(launch.size(), QSize(200, 400));
   for (int y : {10, 100, 190})
@@ -274,7 +279,7 @@ TEST_F(TIconConverterTest, ExportsTheBuiltInListsAtTheirExactSizes) {
     QDir(Dir()).removeRecursively();
     QDir().mkpath(Dir());
     const TImageSizes sizes = TImageSizesHelper::Create(*texts);
-    Converter(source.get(), type, sizes)->Export();
+    Export(*Converter(source.get(), type, sizes));
     ASSERT_EQ(Written().size(), texts->size());
     for (const TImageSize& size : sizes) {
       const QImage file(FDir.filePath(size.FileName()));
@@ -291,12 +296,12 @@ TEST_F(TIconConverterTest, ReportsWhatCannotBeComputedOrWritten) {
   noHeight.SetSize(5, 0);
   ExpectMessage(
       [&] {
-        Converter(&noHeight, TResizeType::Cut, {{4, 4}})->Export();
+        Export(*Converter(&noHeight, TResizeType::Cut, {{4, 4}}));
       },
       QStringLiteral("Floating point division by zero"));
   ExpectMessage(
       [&] {
-        Converter(&nothing, TResizeType::Cut, {{4, 4}})->Export();
+        Export(*Converter(&nothing, TResizeType::Cut, {{4, 4}}));
       },
       QStringLiteral("Invalid floating point operation"));
   EXPECT_TRUE(Written().isEmpty());
@@ -306,7 +311,7 @@ TEST_F(TIconConverterTest, ReportsWhatCannotBeComputedOrWritten) {
   ASSERT_TRUE(QDir(Dir()).mkdir(QStringLiteral("36 36.png")));
   const auto source = Noise(50, 50);
   try {
-    Converter(source.get(), TResizeType::Fit, {{40, 40}, {36, 36}, {29, 29}})->Export();
+    Export(*Converter(source.get(), TResizeType::Fit, {{40, 40}, {36, 36}, {29, 29}}));
     ADD_FAILURE() << "exported";
   } catch (const EFCreateError& e) {
     EXPECT_TRUE(e.Message().contains(File("36 36.png"))) << e.Message().toStdString();
@@ -359,7 +364,7 @@ TEST_F(TIconConverterTest, ControlRouteRendersEachSizeAndRestoresTheControl) {
   parent.AddObject(control);
   control->SetAlign(TAlignLayout::Client);
 
-  Converter(control, TResizeType::Fit, {{64, 64}, {32, 48}})->Export();
+  Export(*Converter(control, TResizeType::Fit, {{64, 64}, {32, 48}}));
   ASSERT_EQ(control->Shots.size(), 2u);
   EXPECT_EQ(control->Shots[0].Align, TAlignLayout::None);
   EXPECT_EQ(control->Shots[1].Width, 32);
@@ -369,9 +374,8 @@ TEST_F(TIconConverterTest, ControlRouteRendersEachSizeAndRestoresTheControl) {
   EXPECT_EQ(control->Width(), 300);
   EXPECT_EQ(control->Height(), 700);
 
-  Converter(control, TResizeType::Cut,
-            TImageSizesHelper::Create({LaunchImageSizes()[0], LaunchImageSizes()[1]}))
-      ->Export();
+  Export(*Converter(control, TResizeType::Cut,
+                    TImageSizesHelper::Create({LaunchImageSizes()[0], LaunchImageSizes()[1]})));
   EXPECT_EQ(control->Shots[2].Height, 747);
   EXPECT_EQ(control->Shots[3].Height, 1494);
   const QImage second = Loaded(File("640 960.png"));
@@ -383,7 +387,7 @@ TEST_F(TIconConverterTest, ControlRouteRendersEachSizeAndRestoresTheControl) {
 
   // A failure part-way gives the control back as well.
   ASSERT_TRUE(QDir(Dir()).mkdir(QStringLiteral("20 20.png")));
-  EXPECT_THROW(Converter(control, TResizeType::Fit, {{10, 10}, {20, 20}, {30, 30}})->Export(),
+  EXPECT_THROW(Export(*Converter(control, TResizeType::Fit, {{10, 10}, {20, 20}, {30, 30}})),
                EStreamError);
   EXPECT_EQ(control->Align(), TAlignLayout::Client);
   EXPECT_EQ(control->Width(), 300);

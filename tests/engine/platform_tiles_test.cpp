@@ -46,7 +46,7 @@ class PlatformTilesTest : public testing::Test {
     FExporter.SetSource(FSource.get());
     FExporter.SetOptions(options);
     FExporter.SetOutputDir(FDir.path());
-    FExporter.Export(target);
+    ApplySet(FDir.path(), FExporter.PlanSet(target, {}, {}), {});
   }
   QString Path(const QString& rel) const { return FDir.filePath(rel); }
 

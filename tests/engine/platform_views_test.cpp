@@ -13,39 +13,10 @@
 #include "engine/target_exporter.h"
 #include "platform/controls/control.h"
 #include "platform/picture/bitmap.h"
+#include "tests/engine/red_art.h"
 #include "tests/solid_bitmap.h"
 
 namespace {
-
-constexpr QRgb kRed = qRgb(255, 0, 0);
-
-// The smallest rectangle of pure red pixels.
-QRect RedBox(const QImage& picture) {
-  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
-  QRect red;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixel(x, y) == kRed) red |= QRect(x, y, 1, 1);
-  return red;
-}
-
-// A red square of `side` at `at` in a transparent 100 x 100 picture.
-std::unique_ptr<TBitmap> Margined(QPoint at, int side) {
-  QImage image(100, 100, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter(&image).fillRect(QRect(at, QSize(side, side)), kRed);
-  auto bitmap = std::make_unique<TBitmap>();
-  bitmap->SetImage(image);
-  return bitmap;
-}
-
-// A control whose ink is the red middle half of itself, as a drawing with margins.
-class TMiddleHalf : public TControl {
- protected:
-  void Paint(QPainter& painter) override {
-    painter.fillRect(QRectF(Width() / 4, Height() / 4, Width() / 2, Height() / 2), kRed);
-  }
-};
 
 // A disc of `share` of the side, centred, opaque red.
 std::unique_ptr<TBitmap> Disc(double share) {
@@ -63,53 +34,6 @@ std::unique_ptr<TBitmap> Disc(double share) {
 }
 
 }  // namespace
-
-// Where the art lands for each look: its box shrinks by the padding, centred, and trimming
-// makes the ink fill the box; cover and background layers stay full bleed.
-TEST(PlatformViews, PaddingAndTrimPlaceTheArt) {
-  const auto full = Solid(100, 100, kRed);
-  const auto margined = Margined({10, 20}, 50);
-  TMiddleHalf drawing;
-  drawing.SetBounds(0, 0, 300, 300);
-  struct TCase {
-    TObject* Source;
-    TIconLook Look;
-    int Size;
-    double Padding;
-    bool Trim;
-    int Side;  // of the red square, centred; 0 for none
-  };
-  const TCase cases[] = {
-      {full.get(), TIconLook::Plain, 100, 0, false, 100},
-      {full.get(), TIconLook::Plain, 100, 0.1, false, 90},
-      {full.get(), TIconLook::Plain, 100, 0.3, false, 70},
-      {full.get(), TIconLook::Foreground, 108, 0, false, 66},
-      {full.get(), TIconLook::Foreground, 108, 0.1, false, 58},  // 59.4, the margins whole
-      {full.get(), TIconLook::Legacy, 48, 0.2, false, 34},
-      {full.get(), TIconLook::Maskable, 512, 0.1, false, 260},
-      {full.get(), TIconLook::Dark, 72, 0.25, false, 54},       // where the light icon has it
-      {full.get(), TIconLook::SplashIcon, 288, 0, false, 134},  // made to fit the 192 circle
-      {full.get(), TIconLook::SplashIcon, 288, 0.3, false, 134},
-      {full.get(), TIconLook::Background, 108, 0.3, false, 0},
-      {margined.get(), TIconLook::Plain, 100, 0, true, 100},
-      {margined.get(), TIconLook::Plain, 100, 0.2, true, 80},
-      {margined.get(), TIconLook::Foreground, 108, 0, true, 66},
-      {&drawing, TIconLook::Plain, 100, 0, false, 50},
-      {&drawing, TIconLook::Plain, 100, 0, true, 100},
-      {&drawing, TIconLook::Legacy, 72, 0.1, true, 58},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.Look) << " at " << c.Size << ", padding " << c.Padding
-                                    << (c.Trim ? ", trimmed" : ""));
-    TTargetExporter exporter;
-    exporter.SetSource(c.Source);
-    exporter.SetOptions({.Background = QColor(0, 0, 255), .Padding = c.Padding, .Trim = c.Trim});
-    const QImage image = exporter.Picture({c.Size, c.Look, {}});
-    ASSERT_EQ(image.size(), QSize(c.Size, c.Size));
-    const int margin = (c.Size - c.Side) / 2;
-    EXPECT_EQ(RedBox(image), c.Side ? QRect(margin, margin, c.Side, c.Side) : QRect());
-  }
-}
 
 // The share of the art a mask cuts: a full-bleed square under the circle loses its corners
 // (1 - pi/4); a small disc fits every view; padding takes the art out of the circle's reach.

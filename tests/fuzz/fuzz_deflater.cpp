@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t width =
       kind < 128 ? 1 + kind : 129 + (in.Number(2) | size_t(kind & 1) << 16) % 70000;
 
-  TZlibWriter writer(TZlibWriter::TDrawing{width});
+  TDrawingDeflater writer(width);
   TBytes given, last;  // every byte added, and the last piece written (what a run copies)
   const auto write = [&](TBytes piece) {
     piece.resize(std::min(piece.size(), kMostBytes - given.size()));

@@ -111,7 +111,7 @@ void ExportEverySize(TControl& root, const QString& dir, TResizeType type, Check
   converter.SetOutputDir(dir);
   converter.SetOutputResolutions(sizes);
   converter.SetResizeType(type);
-  converter.Export();
+  ApplySet(converter.OutputDir(), converter.PlanSet({}), {});
   for (const TImageSize& size : sizes) {
     const QString name = size.FileName();
     SCOPED_TRACE(name.toStdString());
@@ -282,7 +282,7 @@ TEST_F(LoadedDrawingExport, ControlIsRestoredAfterAFailurePartWay) {
   converter.SetSource(root.get());
   converter.SetOutputDir(dir.path());
   converter.SetOutputResolutions(TImageSizesHelper::Create(IconSizes()));
-  EXPECT_THROW(converter.Export(), Exception);
+  EXPECT_THROW(ApplySet(converter.OutputDir(), converter.PlanSet({}), {}), Exception);
   EXPECT_TRUE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("180 180.png"))));
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("144 144.png"))));
   EXPECT_EQ(root->Align(), TAlignLayout::Client);

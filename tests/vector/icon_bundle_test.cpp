@@ -277,7 +277,7 @@ TEST(IconBundle, TheWrittenBundleReadsBackAsItsLayers) {
     if (c.Dark) options.DarkBackground = night;
     exporter.SetOptions(options);
     exporter.SetOutputDir(dir.path());
-    exporter.Export(TExportTarget::Ios);
+    ApplySet(dir.path(), exporter.PlanSet(TExportTarget::Ios, {}, {}), {});
     const QString bundle = dir.filePath(QStringLiteral("AppIcon.icon"));
     EXPECT_EQ(QDir(bundle + QStringLiteral("/Assets")).entryList(QDir::Files), c.Assets);
     QFile file(bundle + QStringLiteral("/icon.json"));

@@ -139,7 +139,7 @@ TEST(SvgImage, ExportWritesEverySizeSharp) {
     converter.SetOutputResolutions(TImageSizesHelper::Create(sizes()));
     converter.SetOutputDir(dir.path());
     converter.SetResizeType(type);
-    converter.Export();
+    ApplySet(converter.OutputDir(), converter.PlanSet({}), {});
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 37);
   // Drawn at 180 x 90, not scaled up from a small picture: the edge between red and blue is

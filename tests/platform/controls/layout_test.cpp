@@ -327,3 +327,22 @@ TEST(Resize, FiresOnResizeOnlyWhenTheSizeChanges) {
 }
 
 }  // namespace
+
+// While a restore guard lives, the control is free of its parent's layout and may take any
+// size; once it ends, the control is aligned and sized as found, the parent's layout with it.
+TEST(ControlRestore, FreesTheControlAndPutsItBackAsFound) {
+  TControl parent;
+  parent.SetBounds(0, 0, 200, 100);
+  TControl* child = AddChild(parent, TAlignLayout::Client, {0, 0, 10, 10});
+  ExpectRect(*child, {0, 0, 200, 100});
+  {
+    const TControlRestore restore(child);
+    EXPECT_EQ(child->Align(), TAlignLayout::None);
+    child->SetWidth(64);
+    child->SetHeight(32);
+    ExpectRect(*child, {0, 0, 64, 32});
+  }
+  EXPECT_EQ(child->Align(), TAlignLayout::Client);
+  ExpectRect(*child, {0, 0, 200, 100});
+  const TControlRestore none(nullptr);  // holds nothing
+}

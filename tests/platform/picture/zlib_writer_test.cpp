@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -83,10 +84,11 @@ TEST(ZlibWriterTest, RunsOfRepeatedRowsInflateToTheRowsWithTheirChecksum) {
       SCOPED_TRACE(testing::Message()
                    << c.name << ", level " << level << (drawing ? ", drawing" : ""));
       // A drawing's rows as long as the first piece's, whose copies of the row above it finds.
-      TZlibWriter writer =
-          drawing
-              ? TZlibWriter(TZlibWriter::TDrawing{c.pieces.empty() ? 1 : c.pieces[0].Row.size()})
-              : TZlibWriter(level);
+      const std::unique_ptr<TPiecedStream> stream =
+          drawing ? std::unique_ptr<TPiecedStream>(std::make_unique<TDrawingDeflater>(
+                        c.pieces.empty() ? 1 : c.pieces[0].Row.size()))
+                  : std::make_unique<TZlibWriter>(level);
+      TPiecedStream& writer = *stream;
       TBytes expected;
       for (const TPiece& piece : c.pieces) {
         if (piece.Copies == 0)
@@ -96,9 +98,9 @@ TEST(ZlibWriterTest, RunsOfRepeatedRowsInflateToTheRowsWithTheirChecksum) {
         for (size_t n = 0; n < std::max<size_t>(piece.Copies, 1); ++n)
           expected.insert(expected.end(), piece.Row.begin(), piece.Row.end());
       }
-      const TBytes stream = writer.Finish();
-      ASSERT_FALSE(stream.empty());
-      EXPECT_TRUE(Inflated(stream, expected.size()) == expected);
+      const TBytes bytes = writer.Finish();
+      ASSERT_FALSE(bytes.empty());
+      EXPECT_TRUE(Inflated(bytes, expected.size()) == expected);
     }
 }
 
