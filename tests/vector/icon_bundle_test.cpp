@@ -427,7 +427,7 @@ fill="#40a070"/></svg>)");
                         .Tinted = c.Tinted});
     exporter.SetOptions(options);
     exporter.SetOutputDir(out.path());
-    exporter.Export(TExportTarget::Ios);
+    ApplySet(out.path(), exporter.PlanSet(TExportTarget::Ios, {}, {}), {});
 
     const QString bundle = out.filePath(QStringLiteral("AppIcon.icon"));
     EXPECT_EQ(QDir(bundle + QStringLiteral("/Assets")).entryList(QDir::Files), c.Assets);
