@@ -354,15 +354,8 @@ void TPlanner::PlanAndroidSplash(const TAndroidPart& part) {
       // The splash library's theme takes its own attributes, on every version.
       set(base, QStringLiteral("windowSplashScreenBackground"), background);
       set(base, QStringLiteral("windowSplashScreenAnimatedIcon"), icon);
-      if (base.Find(stylePath + QStringLiteral("/item[@name='postSplashScreenTheme']")) < 0) {
-        if (!part.ApplicationTheme.isEmpty() && part.ApplicationTheme != theme)
-          set(base, QStringLiteral("postSplashScreenTheme"),
-              QStringLiteral("@style/") + part.ApplicationTheme);
-        else
-          Note(QStringLiteral("%1: %2 names no theme for after the launch screen; "
-                              "postSplashScreenTheme is for the project to set")
-                   .arg(themeFile, theme));
-      }
+      // The theme after the launch screen stays the project's choice: an app that sets it in
+      // code (a Capacitor app does) would get the wrong one from us.
       FEdited[themeFile] = base.Text();
       return;
     }

@@ -202,7 +202,7 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
                           "splash_background</item>\n"
                           "+        <item name=\"windowSplashScreenAnimatedIcon\">@drawable/"
                           "splash_icon</item>\n"
-                          "+        <item name=\"postSplashScreenTheme\">@style/AppTheme</item>\n"))
+                          "     </style>\n"))
       << capacitor.Text().toStdString();
   EXPECT_TRUE(capacitor.Step("android/app/src/main/res/values-night/splash_background.xml")
                   ->Bytes.contains("<color name=\"splash_background\">#010203</color>"));
