@@ -343,15 +343,18 @@ TProjectApply ReconcilePlan(const TProjectMap& map, TProjectPlan plan,
                           "--force replaces it")
                           .arg(step.Path);
   }
-  // Vantelo's own files that no plan writes any more: removed, unless the user changed them or
-  // the plan writes nothing into their part.
+  // Vantelo's own files that no plan writes any more: removed, unless the user changed them,
+  // the plan writes nothing into their part, or a file of that part did not parse (what
+  // depends on it was left alone, and may still name them).
   const QStringList parts = PartFolders(map);
   std::set<QString> written;
+  std::set<QString> leftAlone;
   for (const TPlanStep& step : plan.Steps) written.insert(PartOf(parts, step.Path));
+  for (const QString& path : plan.LeftAlone) leftAlone.insert(PartOf(parts, path));
   for (const auto& [path, file] : state.Files) {
     if (planned.count(path) || !file.Added) continue;
     const QString part = PartOf(parts, path);
-    if (part.isEmpty() || !written.count(part)) continue;
+    if (part.isEmpty() || !written.count(part) || leftAlone.count(part)) continue;
     const auto current = ReadFile(ProjectPath(map.Root, path));
     if (!current) continue;
     if (Hash(*current) == file.Hash)

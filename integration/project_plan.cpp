@@ -100,6 +100,7 @@ class TPlanner {
   void Note(const QString& text) { FPlan.Notes << text; }
   void NoteNotEditable(const QString& path, const EFileNotEditable& e) {
     Note(QStringLiteral("%1 is left alone: %2").arg(path, e.Message()));
+    FPlan.LeftAlone << path;
   }
 
   void PlanAndroid(const TAndroidPart& part);

@@ -80,6 +80,9 @@ struct TProjectPlan {
   std::vector<TPlanStep> Steps;  // by path, one step per file
   // Files left alone and why ("... does not parse: line 3: ..."), and what is left to the user.
   QStringList Notes;
+  // The files among them that did not read as their kind: what depends on them is left alone
+  // too, so nothing of Vantelo's beside them counts as no longer written.
+  QStringList LeftAlone;
 
   const TPlanStep* Step(const QString& path) const;
   bool Changes() const;  // any step but Keep

@@ -190,6 +190,17 @@ TEST(ProjectApply, KeepsWhatTheUserChangedAndRemovesOnlyItsOwn) {
   RestoreProject(dir.path());
   EXPECT_EQ(Differences(Contents(dir.path()), before), QStringList());
 
+  // A file of Vantelo's that no longer parses leaves what depends on it alone: the launch
+  // icons the theme names are not taken for files no longer written.
+  const QString splashColour = res + QStringLiteral("values/splash_background.xml");
+  ASSERT_TRUE(QFile::exists(path(splashColour)));
+  Write(path(splashColour), Read(path(splashColour)) + "<");
+  const TProjectApply broken = PlanApply(dir.path(), other);
+  EXPECT_TRUE(broken.Plan.LeftAlone.contains(splashColour)) << broken.Plan.Text().toStdString();
+  for (const TPlanStep& step : broken.Plan.Steps)
+    EXPECT_NE(step.Action, TPlanAction::Remove) << step.Path.toStdString();
+  Write(path(splashColour), Read(path(splashColour)).chopped(1));
+
   Write(path(QStringLiteral(".vantelo/state.json")), "{ not json");
   EXPECT_THROW(PlanApply(dir.path()), EProjectStateError);
 }
