@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
 #include <map>
 
@@ -106,6 +107,7 @@ class TPlanner {
   void PlanAndroid(const TAndroidPart& part);
   void PlanIos(const TXcodePart& part);
   void PlanIosLaunch(const TXcodePart& part);
+  void PlanIosBundle(const TXcodePart& part);
   void FillLaunchSet(const QString& set, bool fills);
   void PlanWeb(const TWebPart& part);
   void PlanExpo(const TExpoPart& part);
@@ -432,6 +434,7 @@ QString EntryAppearance(const QJsonObject& entry) {
 void TPlanner::PlanIos(const TXcodePart& part) {
   if (part.Mac) return;
   PlanIosLaunch(part);
+  PlanIosBundle(part);
   const QString from = QStringLiteral("ios/AppIcon.appiconset/");
   if (part.IconSet.isEmpty()) {
     Note(QStringLiteral("%1 has no asset catalog; the iOS icon is left alone").arg(part.Project));
@@ -488,6 +491,34 @@ void TPlanner::PlanIos(const TXcodePart& part) {
   } catch (const EFileNotEditable& e) {
     NoteNotEditable(contents, e);
   }
+}
+
+// The layered bundle goes into the app's folder beside the catalog, named after the icon set the
+// target builds, as Xcode 26 looks for it. Its folder is no file of a catalog: the target takes it
+// once the project names it, which is the user's step in Xcode, said unless the project names it
+// already or takes the folder's files as they are (a folder synchronized with the target).
+void TPlanner::PlanIosBundle(const TXcodePart& part) {
+  const QString from = QStringLiteral("ios/AppIcon.icon/");
+  // An Expo app's Xcode project is made from app.json, which names the bundle in assets/.
+  if (FMap.Expo || !Produced(from + QStringLiteral("icon.json"))) return;
+  const QString name = part.IconSetName + QStringLiteral(".icon");
+  const QString bundle = Join(part.Dir, name);
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(from)) Put(Join(bundle, path.mid(from.size())), bytes);
+  const QString pbxproj = QString::fromUtf8(
+      FFiles.Read(part.Project + QStringLiteral("/project.pbxproj")).value_or(QByteArray()));
+  const auto found = [&](const QString& pattern) {
+    return QRegularExpression(pattern).match(pbxproj).hasMatch();
+  };
+  const QString bounded = QStringLiteral("(^|[^\\w.-])%1($|[^\\w.-])");
+  if (found(bounded.arg(QRegularExpression::escape(name))) ||
+      found(QStringLiteral("isa = PBXFileSystemSynchronizedRootGroup;[^}]*\\bpath = \"?%1\"?;")
+                .arg(QRegularExpression::escape(QFileInfo(part.Dir).fileName()))))
+    return;
+  Note(QStringLiteral("%1: one step left, in Xcode: add this folder to the app's target (File > "
+                      "Add Files to \"%2\"..., the app's target ticked). Xcode 26 then builds "
+                      "the app's icon from it; older Xcode keeps using %3.appiconset")
+           .arg(bundle, QFileInfo(part.Project).completeBaseName(), part.IconSetName));
 }
 
 // The launch logo and colour go into the catalog. A storyboard that shows an image set of the

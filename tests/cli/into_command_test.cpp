@@ -4,6 +4,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <map>
 
@@ -183,6 +185,29 @@ TEST(IntoProjectCommand, FillsTheEmptyIconSet) {
     const TRun check = RunExport({"check", c.App});
     EXPECT_EQ(check.Status, 0) << check.Out.toStdString();
   }
+}
+
+// An Xcode project gets the layered bundle beside its catalog, and the dry run, the apply and
+// every later run say the step left in Xcode while the project does not name the folder.
+TEST(IntoProjectCommand, XcodeGetsTheLayeredBundle) {
+  const TIntoCase c(QStringLiteral("react-native"));
+  const QString bundle = QStringLiteral("ios/HelloWorld/AppIcon.icon");
+  const QString step = bundle + QStringLiteral(": one step left, in Xcode: add this folder");
+  const TRun dry = c.Build({"--dry-run"});
+  ASSERT_EQ(dry.Status, 0) << dry.Err.toStdString();
+  EXPECT_TRUE(Lines(dry.Out).contains("add     " + bundle + "/icon.json")) << dry.Out.toStdString();
+  EXPECT_TRUE(dry.Out.contains(step)) << dry.Out.toStdString();
+  const TRun apply = c.Build();
+  ASSERT_EQ(apply.Status, 0) << apply.Err.toStdString();
+  EXPECT_TRUE(apply.Out.contains(step));
+  QFile json(c.App + u'/' + bundle + QStringLiteral("/icon.json"));
+  ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+  const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+  EXPECT_TRUE(root.value(u"groups").isArray());
+  EXPECT_TRUE(QFileInfo::exists(c.App + u'/' + bundle + QStringLiteral("/Assets/foreground.png")));
+  const TRun again = c.Build();
+  EXPECT_TRUE(again.Out.contains(QStringLiteral("Nothing to change"))) << again.Out.toStdString();
+  EXPECT_TRUE(again.Out.contains(step));
 }
 
 // A folder that is no app project is refused with one line before anything is read or

@@ -21,11 +21,13 @@ inline QByteArray Png(QSize size, QColor color) {
 
 // The files the Android, iOS, web, launch and desktop exports make, by their real names;
 // metadata is the export's own text. A picture's bytes stand for it by its path, or, where
-// `pngs`, each PNG is a small one of the background's colour (a build tool reads it).
+// `pngs`, each PNG is a small one of the background's colour (a build tool reads it). With
+// `layered`, the icon has a foreground layer, which brings the layered bundle.
 inline std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30),
-                                           bool pngs = false) {
+                                           bool pngs = false, bool layered = false) {
   TTargetOptions options;
   options.Background = background;
+  options.ForegroundLayer = layered;
   options.IosDark = options.IosTinted = true;
   // A project's icon set keeps the form it has, so an old list of sizes is filled from every
   // size the All Sizes form makes.

@@ -329,6 +329,109 @@ TEST(ProjectPlan, ExpoTakesTheLayeredBundle) {
   EXPECT_TRUE(flat.Step("assets/ios-icon-light.png"));
 }
 
+// An Xcode project gets the layered bundle in the app's folder beside its catalog, named after
+// the icon set the target builds; the note says the step left in Xcode until the project names
+// the folder (or takes its folder's files as they are). Expo's comes through app.json instead.
+TEST(ProjectPlan, XcodeProjectsTakeTheLayeredBundle) {
+  const std::vector<TProducedFile> layered = Produced(QColor(0x10, 0x20, 0x30), false, true);
+  QByteArray ours;
+  for (const TProducedFile& file : layered)
+    if (file.Path == u"ios/AppIcon.icon/icon.json") ours = file.Bytes;
+  ASSERT_FALSE(ours.isEmpty());
+  const struct {
+    const char* project;
+    const char* bundle;  // empty: none
+    const char* addFilesTo;
+  } cases[] = {
+      {"react-native", "ios/HelloWorld/AppIcon.icon", "HelloWorld"},
+      {"capacitor", "ios/App/App/AppIcon.icon", "App"},
+      {"flutter", "ios/Runner/AppIcon.icon", "Runner"},
+      {"xcode-native", "Sample/AppIcon-Brand.icon", "Sample"},
+      {"expo-blank", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.project);
+    const TProjectMap map = MapProject(Project(c.project));
+    const TProjectPlan plan = PlanIcons(map, layered, TDiskProjectFiles(map.Root));
+    const QString bundle = QString::fromLatin1(c.bundle);
+    QStringList inBundles;
+    for (const TPlanStep& step : plan.Steps)
+      if (step.Path.contains(QStringLiteral(".icon/")) &&
+          !step.Path.startsWith(QStringLiteral("assets/")))
+        inBundles << step.Path;
+    QStringList notes;
+    for (const QString& note : plan.Notes)
+      if (note.contains(QStringLiteral(".icon: "))) notes << note;
+    if (bundle.isEmpty()) {
+      EXPECT_EQ(inBundles, QStringList()) << plan.Text().toStdString();
+      EXPECT_EQ(notes, QStringList());
+      continue;
+    }
+    EXPECT_EQ(inBundles, QStringList({bundle + "/Assets/foreground.png", bundle + "/icon.json"}));
+    ASSERT_TRUE(plan.Step(bundle + "/icon.json"));
+    EXPECT_EQ(plan.Step(bundle + "/icon.json")->Action, TPlanAction::Add);
+    EXPECT_EQ(plan.Step(bundle + "/icon.json")->Bytes, ours);
+    EXPECT_EQ(notes, QStringList(bundle +
+                                 ": one step left, in Xcode: add this folder to the "
+                                 "app's target (File > Add Files to \"" +
+                                 c.addFilesTo +
+                                 "\"..., the app's target ticked). Xcode 26 then builds the "
+                                 "app's icon from it; older Xcode keeps using " +
+                                 QFileInfo(map.Ios->IconSet).completeBaseName() + ".appiconset"));
+    EXPECT_TRUE(plan.Text().contains(notes.value(0)));
+    // Planned again over what it wrote: nothing changes, and the step is still left.
+    const TProjectPlan again = PlanIcons(map, layered, TAppliedFiles(map.Root, plan));
+    EXPECT_EQ(again.Step(bundle + "/icon.json")->Action, TPlanAction::Keep);
+    EXPECT_TRUE(again.Notes.contains(notes.value(0)));
+  }
+
+  // A project that names the folder, or whose app folder is synchronized with the target,
+  // takes the bundle already: no step is left. A name that only ends like it is another file.
+  class TWithProject : public TDiskProjectFiles {
+   public:
+    TWithProject(const QString& root, QByteArray pbxproj)
+        : TDiskProjectFiles(root), FPbxproj(std::move(pbxproj)) {}
+    std::optional<QByteArray> Read(const QString& path) const override {
+      return path.endsWith(QStringLiteral("/project.pbxproj")) ? FPbxproj
+                                                               : TDiskProjectFiles::Read(path);
+    }
+
+   private:
+    QByteArray FPbxproj;
+  };
+  const TProjectMap map = MapProject(Project("xcode-native"));
+  const QByteArray pbxproj =
+      *TDiskProjectFiles(map.Root).Read(map.Ios->Project + "/project.pbxproj");
+  const struct {
+    const char* insert;
+    bool left;
+  } references[] = {
+      {"\t\tA1 /* AppIcon-Brand.icon */ = {isa = PBXFileReference; lastKnownFileType = "
+       "folder.iconcomposer.icon; path = \"AppIcon-Brand.icon\"; sourceTree = \"<group>\"; };\n",
+       false},
+      {"\t\tA2 /* Sample */ = {\n\t\t\tisa = PBXFileSystemSynchronizedRootGroup;\n\t\t\tpath "
+       "= Sample;\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n",
+       false},
+      {"\t\tA3 /* Old-AppIcon-Brand.icon */ = {isa = PBXFileReference; path = "
+       "\"Old-AppIcon-Brand.icon\"; sourceTree = \"<group>\"; };\n",
+       true},
+      {"\t\tA4 /* Tests */ = {\n\t\t\tisa = PBXFileSystemSynchronizedRootGroup;\n\t\t\tpath "
+       "= SampleTests;\n\t\t\tsourceTree = \"<group>\";\n\t\t};\n",
+       true},
+  };
+  for (const auto& r : references) {
+    SCOPED_TRACE(r.insert);
+    QByteArray text = pbxproj;
+    const qsizetype objects = text.indexOf("objects = {\n");
+    ASSERT_GE(objects, 0);
+    text.insert(objects + 12, r.insert);
+    const TProjectPlan plan = PlanIcons(map, layered, TWithProject(map.Root, text));
+    EXPECT_TRUE(plan.Step("Sample/AppIcon-Brand.icon/icon.json"));
+    EXPECT_EQ(plan.Text().contains(QStringLiteral("one step left")), r.left)
+        << plan.Text().toStdString();
+  }
+}
+
 TEST(ProjectPlan, NamesWhatItLeavesAlone) {
   QTemporaryDir dir;
   auto write = [&](const QString& path, const QByteArray& bytes) { WriteFile(dir, path, bytes); };
