@@ -1,11 +1,14 @@
 #include "engine/icon_bundle.h"
 
+#include <QColorSpace>
+#include <QColorTransform>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -84,6 +87,51 @@ const QString& IconBundleJsonFile() {
 QString IconBundleFolder(const QString& path) {
   const QFileInfo info(path);
   return info.isFile() ? info.absolutePath() : path;
+}
+
+std::optional<QColor> ReadBundleColor(const QString& text) {
+  const qsizetype colon = text.indexOf(u':');
+  const QString space = text.left(colon);
+  QList<double> c;
+  bool ok = colon > 0;
+  for (const QString& part : text.mid(colon + 1).split(u',')) {
+    bool number = false;
+    const double v = part.trimmed().toDouble(&number);
+    ok = ok && number && std::isfinite(v);
+    c << std::clamp(v, 0.0, 1.0);
+  }
+  const auto rgb = [&](bool p3) {
+    QColor color = QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
+    if (p3)
+      color = QColorSpace(QColorSpace::DisplayP3)
+                  .transformationToColorSpace(QColorSpace::SRgb)
+                  .map(color);
+    return color;
+  };
+  if (ok && c.size() == 4 && (space == u"srgb" || space == u"extended-srgb")) return rgb(false);
+  if (ok && c.size() == 4 && space == u"display-p3") return rgb(true);
+  if (ok && c.size() == 2 && (space == u"gray" || space == u"extended-gray"))
+    return QColor::fromRgbF(float(c[0]), float(c[0]), float(c[0]), float(c[1]));
+  return std::nullopt;
+}
+
+std::optional<QColor> BundleDarkFill(const QString& path) {
+  QFile file(QDir(IconBundleFolder(path)).filePath(kBundleJson));
+  if (file.size() > (qint64(1) << 20) || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+  for (const QJsonValue& entry : root.value(QStringLiteral("fill-specializations")).toArray()) {
+    const QJsonObject e = entry.toObject();
+    const QString idiom = e.value(QStringLiteral("idiom")).toString();
+    if (e.value(QStringLiteral("appearance")).toString() != u"dark" ||
+        !(idiom.isEmpty() || idiom == u"square"))
+      continue;
+    const QJsonObject fill = e.value(QStringLiteral("value")).toObject();
+    for (const char* key : {"solid", "automatic-gradient"})
+      if (fill.contains(QLatin1String(key)))
+        return ReadBundleColor(fill.value(QLatin1String(key)).toString());
+    return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 QString BundleColor(const QColor& color) {
@@ -254,6 +302,15 @@ void DrawBundleLooks(TIconSources& sources, TBundleAppearance appearance,
     layers.Dark = look(source, TBundleAppearance::Dark);
   if (bundle && !layers.Tinted && has(TBundleAppearance::Tinted))
     layers.Tinted = look(source, TBundleAppearance::Tinted);
+  // The dark launch screens show the launch picture's own dark look, where it is a bundle
+  // that has one and no dark launch picture is given.
+  TObject* launch = ShownLayer(source, layers, TIconLayer::Splash);
+  const auto* launchBundle = dynamic_cast<const TAppearanceSource*>(launch);
+  if (launchBundle && !layers.SplashDark) {
+    const std::vector<TBundleAppearance> looks = launchBundle->Appearances();
+    if (std::find(looks.begin(), looks.end(), TBundleAppearance::Dark) != looks.end())
+      layers.SplashDark = look(launch, TBundleAppearance::Dark);
+  }
   if (appearance == TBundleAppearance::Light) return;
   for (TObject** layer : {&source, &layers.Foreground, &layers.Background, &layers.Monochrome})
     if (*layer && dynamic_cast<const TAppearanceSource*>(*layer)) *layer = look(*layer, appearance);

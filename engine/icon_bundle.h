@@ -60,6 +60,14 @@ QString IconBundleFolder(const QString& path);
 
 // A colour as the bundle writes it: "srgb:R,G,B,A", each component 0 to 1 with five decimals.
 QString BundleColor(const QColor& color);
+// A colour as bundles give it: "srgb:R,G,B,A", "extended-srgb:...", "display-p3:..." (converted
+// to sRGB), "gray:W,A", "extended-gray:W,A"; components from 0 to 1, extended ones beyond
+// clamped. Nothing for any other text.
+std::optional<QColor> ReadBundleColor(const QString& text);
+// The colour of a bundle's own dark fill (its folder, or its icon.json): the solid colour, or
+// the colour of its automatic gradient; nothing when the bundle gives the dark look no fill of
+// its own, or another kind of one.
+std::optional<QColor> BundleDarkFill(const QString& path);
 
 // The looks a bundle is drawn in: the default (light), dark and tinted.
 enum class TBundleAppearance { Light, Dark, Tinted };
@@ -84,6 +92,7 @@ class TAppearanceSource {
 // An icon's sources as its layered bundles are asked to look: each bundle among the source and
 // the light layers (foreground, background, monochrome) drawn in `appearance`, and the dark
 // and tinted layers, where none is given, the source bundle's own dark and tinted looks when
-// it has them. The drawings made are kept in `made`.
+// it has them; the dark launch picture likewise the light one's dark look. The drawings made
+// are kept in `made`.
 void DrawBundleLooks(TIconSources& sources, TBundleAppearance appearance,
                      std::vector<std::unique_ptr<TObject>>& made);

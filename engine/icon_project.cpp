@@ -270,7 +270,22 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
   p.SplashBackground = light ? *light : iconColour ? p.Background : QColor(Qt::white);
   const std::optional<QColor> night =
       r.Colour(dark, QStringLiteral("background"), QStringLiteral("splash.dark.background"));
-  if (night || p.DarkBackground) p.SplashDarkBackground = night ? *night : *p.DarkBackground;
+  // The light launch picture, when it is a layered bundle with a dark look, gives the dark one
+  // (unless one is given), on the bundle's own dark fill where no dark colour is given.
+  const QString& launch = !p.SplashSource.isEmpty() ? p.SplashSource
+                          : !p.Foreground.isEmpty() ? p.Foreground
+                                                    : p.Source;
+  const std::vector<TBundleAppearance> launchLooks =
+      IsIconBundle(launch) ? BundleAppearances(launch) : std::vector<TBundleAppearance>();
+  const bool launchDark =
+      p.SplashDarkSource.isEmpty() && std::find(launchLooks.begin(), launchLooks.end(),
+                                                TBundleAppearance::Dark) != launchLooks.end();
+  const std::optional<QColor> darkFill = launchDark ? BundleDarkFill(launch) : std::nullopt;
+  const QString launchFrom = !p.SplashSource.isEmpty() ? QStringLiteral("splash.source") : logoFrom;
+  if (night || p.DarkBackground)
+    p.SplashDarkBackground = night ? *night : *p.DarkBackground;
+  else if (darkFill)
+    p.SplashDarkBackground = *darkFill;
   if (!wanted) return;
 
   const QString lightHex = p.SplashBackground.name(QColor::HexRgb).toUpper();
@@ -284,13 +299,17 @@ void ReadSplash(const TReader& r, const QJsonObject& root, TIconProject& p) {
             .arg(lightHex, iconColour ? QStringLiteral(", icon.background's") : QString()));
   if (p.SplashDarkSource.isEmpty())
     p.Notes << Note(QStringLiteral("splash.dark.source"),
-                    QStringLiteral("the dark launch screens show the light picture"));
+                    launchDark
+                        ? QStringLiteral("the dark launch screens show %1's own dark appearance")
+                              .arg(launchFrom)
+                        : QStringLiteral("the dark launch screens show the light picture"));
   if (!night)
-    p.Notes << Note(
-        QStringLiteral("splash.dark.background"),
-        QStringLiteral("the dark launch screens' colour is %1%2")
-            .arg(p.SplashDarkBackground.name(QColor::HexRgb).toUpper(),
-                 p.DarkBackground ? QStringLiteral(", icon.dark-background's") : QString()));
+    p.Notes << Note(QStringLiteral("splash.dark.background"),
+                    QStringLiteral("the dark launch screens' colour is %1%2")
+                        .arg(p.SplashDarkBackground.name(QColor::HexRgb).toUpper(),
+                             p.DarkBackground ? QStringLiteral(", icon.dark-background's")
+                             : darkFill ? QStringLiteral(", the dark fill of %1").arg(launchFrom)
+                                        : QString()));
   if (p.SplashFill == TSplashFill::Cover)
     p.Notes << QStringLiteral(
                    "splash.fill: cover; Android shows an icon on its launch screen, not a "

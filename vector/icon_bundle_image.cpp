@@ -1,7 +1,5 @@
 #include "vector/icon_bundle_image.h"
 
-#include <QColorSpace>
-#include <QColorTransform>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,32 +73,9 @@ QColor Mix(const QColor& a, const QColor& b, double t) {
                           float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
-// "srgb:R,G,B,A", "extended-srgb:...", "display-p3:...", "gray:W,A", "extended-gray:W,A";
-// components from 0 to 1 (extended ones beyond are clamped).
 QColor ParseColor(const QJsonValue& value) {
   const QString text = value.toString();
-  const qsizetype colon = text.indexOf(u':');
-  const QString space = text.left(colon);
-  QList<double> c;
-  bool ok = colon > 0;
-  for (const QString& part : text.mid(colon + 1).split(u',')) {
-    bool number = false;
-    const double v = part.trimmed().toDouble(&number);
-    ok = ok && number && std::isfinite(v);
-    c << std::clamp(v, 0.0, 1.0);
-  }
-  const auto rgb = [&](bool p3) {
-    QColor color = QColor::fromRgbF(float(c[0]), float(c[1]), float(c[2]), float(c[3]));
-    if (p3)
-      color = QColorSpace(QColorSpace::DisplayP3)
-                  .transformationToColorSpace(QColorSpace::SRgb)
-                  .map(color);
-    return color;
-  };
-  if (ok && c.size() == 4 && (space == u"srgb" || space == u"extended-srgb")) return rgb(false);
-  if (ok && c.size() == 4 && space == u"display-p3") return rgb(true);
-  if (ok && c.size() == 2 && (space == u"gray" || space == u"extended-gray"))
-    return QColor::fromRgbF(float(c[0]), float(c[0]), float(c[0]), float(c[1]));
+  if (const std::optional<QColor> color = ReadBundleColor(text)) return *color;
   throw TRefusal{
       QStringLiteral("the colour \"%1\" is not one the bundle format knows").arg(text.left(80))};
 }

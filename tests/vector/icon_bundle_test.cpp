@@ -486,8 +486,8 @@ fill="#40a070"/></svg>)");
 }
 
 // A bundle given as the icon's source is drawn in the look asked, and, whatever is asked, its
-// own dark look is the iOS set's dark icon where the project gives none; it has no tinted look
-// of its own, so there is no tinted icon.
+// own dark look is the iOS set's dark icon and the dark launch screens' logo where the project
+// gives none; it has no tinted look of its own, so there is no tinted icon.
 TEST(IconBundle, ASourceBundleIsDrawnInTheLookAsked) {
   QTemporaryDir dir;
   const QString bundle = dir.filePath(QStringLiteral("App.icon"));
@@ -516,9 +516,24 @@ TEST(IconBundle, ASourceBundleIsDrawnInTheLookAsked) {
     TIconProject project;
     project.Source = bundle;
     project.OutputDir = out.path();
-    project.Targets = {TExportTarget::Ios};
+    project.Targets = {TExportTarget::Ios, TExportTarget::Android, TExportTarget::Splash};
     project.Appearance = asked;
     TProjectBuild(project).Run(&LoadSourceFile, {});
+    // The launch logos, the fill beside the disc in the middle: the light one in the look asked,
+    // the dark ones in the bundle's dark look.
+    for (const auto& [light, dark] :
+         {std::pair{"android/res/drawable-xxxhdpi/splash_icon.png",
+                    "android/res/drawable-xxxhdpi/splash_icon_dark.png"},
+          std::pair{"ios/Splash.imageset/Splash@3x.png",
+                    "ios/Splash.imageset/Splash-dark@3x.png"}}) {
+      SCOPED_TRACE(dark);
+      TBitmap shown, night;
+      shown.LoadFromFile(out.filePath(QString::fromLatin1(light)));
+      night.LoadFromFile(out.filePath(QString::fromLatin1(dark)));
+      const QPoint beside(shown.Image().width() * 5 / 8, shown.Image().height() / 2);
+      EXPECT_TRUE(Near(shown.Image().pixel(beside), corner, 1));
+      EXPECT_TRUE(Near(night.Image().pixel(beside), blue, 1));
+    }
     const QString set = out.filePath(QStringLiteral("ios/AppIcon.appiconset/"));
     TBitmap icon, dark;
     icon.LoadFromFile(set + QStringLiteral("AppIcon-1024.png"));
@@ -527,6 +542,24 @@ TEST(IconBundle, ASourceBundleIsDrawnInTheLookAsked) {
     EXPECT_TRUE(Near(icon.Image().pixel(512, 512), qRgb(255, 255, 255), 1));
     EXPECT_TRUE(Near(dark.Image().pixel(4, 4), blue, 1));
     EXPECT_FALSE(QFileInfo::exists(set + QStringLiteral("AppIcon-1024-tinted.png")));
+  }
+
+  // The dark launch screens' colour: the one given, else icon.dark-background, else the bundle's
+  // dark fill.
+  const struct {
+    const char* keys;
+    QColor colour;
+  } colours[] = {
+      {R"("icon": {"source": "App.icon"})", QColor(26, 26, 153)},
+      {R"("icon": {"source": "App.icon", "dark-background": "#203040"})", QColor(0x20, 0x30, 0x40)},
+      {R"("icon": {"source": "App.icon"}, "splash": {"dark": {"background": "#405060"}})",
+       QColor(0x40, 0x50, 0x60)},
+  };
+  for (const auto& c : colours) {
+    SCOPED_TRACE(c.keys);
+    const TIconProject project =
+        ParseIconProject(QByteArray("{") + c.keys + "}", dir.filePath("vantelo.json"), dir.path());
+    EXPECT_EQ(project.SplashDarkBackground.rgb(), c.colour.rgb());
   }
 }
 
