@@ -501,6 +501,15 @@ void TPlanner::PlanIosBundle(const TXcodePart& part) {
   const QString from = QStringLiteral("ios/AppIcon.icon/");
   // An Expo app's Xcode project is made from app.json, which names the bundle in assets/.
   if (FMap.Expo || !Produced(from + QStringLiteral("icon.json"))) return;
+  // A name the build settings compute ("$(APP_ICON)") or that reaches into other folders is
+  // no folder's name here.
+  static const QRegularExpression plainName(QStringLiteral("^[^./\\\\$][^/\\\\$]*$"));
+  if (!plainName.match(part.IconSetName).hasMatch()) {
+    Note(QStringLiteral("%1 names its icon set %2, which is no folder's name; the layered icon "
+                        "bundle is not written")
+             .arg(part.Project, part.IconSetName));
+    return;
+  }
   const QString name = part.IconSetName + QStringLiteral(".icon");
   const QString bundle = Join(part.Dir, name);
   for (const auto& [path, bytes] : FProduced)

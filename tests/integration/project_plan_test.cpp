@@ -430,6 +430,22 @@ TEST(ProjectPlan, XcodeProjectsTakeTheLayeredBundle) {
     EXPECT_EQ(plan.Text().contains(QStringLiteral("one step left")), r.left)
         << plan.Text().toStdString();
   }
+
+  // A set's name that a build setting computes, or that leads out of the folder, names no
+  // bundle: none is written, and the note says why.
+  for (const char* name : {"$(APP_ICON)", "../AppIcon"}) {
+    SCOPED_TRACE(name);
+    TProjectMap odd = map;
+    odd.Ios->IconSetName = QString::fromLatin1(name);
+    const TProjectPlan plan = PlanIcons(odd, layered, TDiskProjectFiles(odd.Root));
+    for (const TPlanStep& step : plan.Steps)
+      EXPECT_FALSE(step.Path.endsWith(QStringLiteral("/icon.json"))) << step.Path.toStdString();
+    EXPECT_TRUE(plan.Notes.contains(QStringLiteral("Sample.xcodeproj names its icon set %1, which "
+                                                   "is no folder's name; the layered icon bundle "
+                                                   "is not written")
+                                        .arg(QString::fromLatin1(name))))
+        << plan.Text().toStdString();
+  }
 }
 
 TEST(ProjectPlan, NamesWhatItLeavesAlone) {
