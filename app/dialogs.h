@@ -43,6 +43,13 @@ struct TPlanView {
   QStringList Warnings;  // files kept because the user changed them
 };
 
+// What the user answers under a plan.
+enum class TPlanAnswer {
+  Cancel,
+  Apply,        // the plan as given
+  ApplyForced,  // the plan that replaces the files the user changed
+};
+
 // The program's modal dialogs. Every handler reaches them through this interface, so that the
 // window runs the same code with the Qt dialogs and with a scripted double in the tests.
 class IDialogs {
@@ -67,8 +74,12 @@ class IDialogs {
                                const std::function<void(IProgress&)>& work) = 0;
   // The findings of an app project's check, under a line that sums them up, with a Close button.
   virtual void ShowFindings(const QString& summary, const std::vector<TFindingRow>& findings) = 0;
-  // The plan of an export into an app project with Apply and Cancel. Returns true for Apply.
-  virtual bool ConfirmPlan(const TPlanView& plan) = 0;
+  // The plan of an export into an app project with Apply and Cancel. Where the plan keeps files
+  // the user changed since Vantelo wrote them, `forced` is the plan that replaces them: the
+  // dialog offers that choice and shows the forced plan in place of the other while it is made,
+  // so that Apply writes what is shown.
+  virtual TPlanAnswer ConfirmPlan(const TPlanView& plan,
+                                  const std::optional<TPlanView>& forced) = 0;
   // A question with OK and Cancel. Returns true for OK.
   virtual bool Confirm(const QString& question) = 0;
   // A message box with an OK button.

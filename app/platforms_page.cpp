@@ -18,6 +18,7 @@
 #include "app/main_form.h"
 #include "app/platform_previews.h"
 #include "app/preview_worker.h"
+#include "engine/preview_sheet.h"
 #include "integration/project_apply.h"
 #include "integration/project_check.h"
 #include "integration/project_export.h"
@@ -47,6 +48,8 @@ const QString kWritingInto = QStringLiteral("Writing into the app project…");
 const QString kIntoStopped = QStringLiteral(
     "Export stopped: %1 files were written into %2. Restore puts the project back "
     "as it was.");
+// The apply's summary and the check of what it wrote, as the command prints them after an apply.
+const QString kAppliedChecked = QStringLiteral("%1: %2.\nChecked after writing — %3");
 const QString kRestoreQuestion = QStringLiteral(
     "Put %1 back as it was before the last export into it? The files that export "
     "added are removed, the ones it changed are put back.");
@@ -106,11 +109,18 @@ const TTargetBox kTargetBoxes[] = {
     {&Ui::TForm1::TargetLaunch, std::nullopt, &TIconProject::Launch},
 };
 
-// The colour as a swatch on its button, outlined so that white shows on the white button.
-QIcon Swatch(const QColor& colour) {
+// The colour as a swatch on its button, outlined so that white shows on the white button; no
+// colour shows the preview sheet's checkerboard, as the layer is then on transparency.
+QIcon Swatch(const std::optional<QColor>& colour) {
   QPixmap pixmap(36, 16);
-  pixmap.fill(colour);
+  pixmap.fill(colour.value_or(QColor::fromRgb(TPreviewSheet::CheckLight)));
   QPainter painter(&pixmap);
+  if (!colour) {
+    constexpr int side = TPreviewSheet::CheckSide / 2;
+    for (int y = 0; y < pixmap.height(); y += side)
+      for (int x = (y / side % 2) * side; x < pixmap.width(); x += 2 * side)
+        painter.fillRect(x, y, side, side, QColor::fromRgb(TPreviewSheet::CheckDark));
+  }
   painter.setPen(QColor(0, 0, 0, 64));
   painter.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
   return QIcon(pixmap);
@@ -141,6 +151,23 @@ TFindingRow FindingRow(const TProjectMap& map, const TFinding& finding) {
   return row;
 }
 
+// The command's check of an app project, its findings in its order as the findings dialog
+// lists them (the pictures read meanwhile); returns the line that sums them up.
+QString CheckAppProject(const QString& directory, std::vector<TFindingRow>& rows) {
+  const TProjectMap map = MapProject(directory);
+  const std::vector<TFinding> findings = CheckProject(map);
+  for (const TFinding& finding : findings) rows.push_back(FindingRow(map, finding));
+  return CheckSummary(map, findings);
+}
+
+// Whether the forced plan writes a file that the plan keeps: one the user changed since.
+bool ForceReplaces(const TProjectPlan& plan, const TProjectPlan& forced) {
+  return !std::equal(plan.Steps.begin(), plan.Steps.end(), forced.Steps.begin(), forced.Steps.end(),
+                     [](const TPlanStep& a, const TPlanStep& b) {
+                       return a.Path == b.Path && a.Action == b.Action;
+                     });
+}
+
 }  // namespace
 
 TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* parent)
@@ -163,6 +190,8 @@ TPlatformsPage::TPlatformsPage(Ui::TForm1& ui, IDialogs& dialogs, QObject* paren
   Bind(FUi.ExportIntoProjectButton, &TPlatformsPage::ExportIntoProjectButtonClick);
   Bind(FUi.RestoreAppProjectButton, &TPlatformsPage::RestoreAppProjectButtonClick);
   Bind(FUi.BackgroundColourButton, &TPlatformsPage::BackgroundColourButtonClick);
+  Bind(FUi.DarkBackgroundColourButton, &TPlatformsPage::DarkBackgroundColourButtonClick);
+  Bind(FUi.DarkBackgroundColourClear, &TPlatformsPage::DarkBackgroundColourClearClick);
   Bind(FUi.SplashColourButton, &TPlatformsPage::SplashColourButtonClick);
   Bind(FUi.SplashDarkColourButton, &TPlatformsPage::SplashDarkColourButtonClick);
   Bind(FUi.SafeZonesCheckBox, &TPlatformsPage::SafeZonesCheckBoxClick);
@@ -302,15 +331,10 @@ void TPlatformsPage::CheckAppProjectButtonClick() {
   QString directory;
   if (!FDialogs.SelectDirectory(kSelectAppProject, FAppDir, directory)) return;
   FAppDir = directory;
-  // The same check as the command's, findings in its order; the pictures are read meanwhile.
   QString summary;
   std::vector<TFindingRow> rows;
-  FDialogs.RunWithProgress(kChecking, 1, [&](IProgress&) {
-    const TProjectMap map = MapProject(directory);
-    const std::vector<TFinding> findings = CheckProject(map);
-    summary = CheckSummary(map, findings);
-    for (const TFinding& finding : findings) rows.push_back(FindingRow(map, finding));
-  });
+  FDialogs.RunWithProgress(kChecking, 1,
+                           [&](IProgress&) { summary = CheckAppProject(directory, rows); });
   FDialogs.ShowFindings(summary, rows);
 }
 
@@ -325,8 +349,10 @@ void TPlatformsPage::ExportIntoProjectButtonClick() {
   FAppDir = directory;
 
   // The whole plan is made, and checked against what an export wrote before, before the user
-  // sees it; nothing is written until Apply.
+  // sees it; nothing is written until Apply. Where it keeps files the user changed since, the
+  // plan that replaces them is made too, to be offered beside it.
   std::optional<TProjectApply> apply;
+  std::optional<TProjectApply> forced;
   QStringList said;  // what the sets fell back to, the masks' cuts
   FDialogs.RunWithProgress(kPlanning, 1, [&](IProgress& progress) {
     const TProjectMap map = MapProject(directory);
@@ -335,21 +361,35 @@ void TPlatformsPage::ExportIntoProjectButtonClick() {
     events.OnWarning = [&](const QString& warning) { said << warning; };
     events.CancelAsked = [&] { return progress.Cancelled(); };
     try {
-      apply = ReconcilePlan(map, PlanProjectExport(project, map, LoadSourceFile, events), {});
+      TProjectPlan plan = PlanProjectExport(project, map, LoadSourceFile, events);
+      apply = ReconcilePlan(map, plan, {});
+      if (!apply->Warnings.isEmpty()) {
+        forced = ReconcilePlan(map, std::move(plan), {.Force = true});
+        if (!ForceReplaces(apply->Plan, forced->Plan)) forced.reset();
+      }
     } catch (const EProjectExportCancelled&) {
     }
   });
   if (!apply) return;
-  TPlanView view{apply->Map.Describe(), {}, {}, apply->Plan.Notes, apply->Warnings + said};
-  for (const TPlanStep& step : apply->Plan.Steps) {
-    view.Files << step.Line();
-    view.Diffs << (step.Action == TPlanAction::Edit ? QString::fromUtf8(step.Diff) : QString());
-  }
-  if (!FDialogs.ConfirmPlan(view)) return;
+  const auto view = [&said](const TProjectApply& a) {
+    TPlanView v{a.Map.Describe(), {}, {}, a.Plan.Notes, a.Warnings + said};
+    for (const TPlanStep& step : a.Plan.Steps) {
+      v.Files << step.Line();
+      v.Diffs << (step.Action == TPlanAction::Edit ? QString::fromUtf8(step.Diff) : QString());
+    }
+    return v;
+  };
+  const TPlanAnswer answer =
+      FDialogs.ConfirmPlan(view(*apply), forced ? std::optional(view(*forced)) : std::nullopt);
+  if (answer == TPlanAnswer::Cancel) return;
+  const TProjectApply& chosen = answer == TPlanAnswer::ApplyForced ? *forced : *apply;
 
-  // As the page's Export: the bar counts the files, a cancel stops between two of them.
+  // As the page's Export: the bar counts the files, a cancel stops between two of them. Then,
+  // as the command does, the project as it now is is checked.
   int written = 0;
   TApplySummary summary;
+  QString checked;
+  std::vector<TFindingRow> rows;
   FDialogs.RunWithProgress(kWritingInto, 1, [&](IProgress& progress) {
     std::atomic<bool> cancelled = false;
     TWriteEvents events;
@@ -358,12 +398,15 @@ void TPlatformsPage::ExportIntoProjectButtonClick() {
       if (!progress.Report(++written, QDir(directory).relativeFilePath(fileName))) cancelled = true;
     };
     events.CancelAsked = [&] { return bool(cancelled); };
-    summary = ApplyProject(*apply, events);
+    summary = ApplyProject(chosen, events);
+    if (!summary.Cancelled && summary.Changed()) checked = CheckAppProject(directory, rows);
   });
   if (summary.Cancelled)
     FDialogs.ShowMessage(kIntoStopped.arg(written).arg(QDir::toNativeSeparators(directory)));
+  else if (!summary.Changed())
+    FDialogs.ShowMessage(summary.Text());
   else
-    FDialogs.ShowMessage(summary.Changed() ? IconsDoneText() : summary.Text());
+    FDialogs.ShowFindings(kAppliedChecked.arg(IconsDoneText(), summary.Text(), checked), rows);
 }
 
 void TPlatformsPage::RestoreAppProjectButtonClick() {
@@ -387,6 +430,22 @@ void TPlatformsPage::BackgroundColourButtonClick() {
   }
 }
 
+void TPlatformsPage::DarkBackgroundColourButtonClick() {
+  // None starts the picker at the dark launch screens' colour, the nearest dark the page has.
+  if (const std::optional<QColor> colour =
+          FDialogs.SelectColour(FProject.DarkBackground.value_or(FProject.SplashDarkBackground))) {
+    FProject.DarkBackground = *colour;
+    ShowColours();
+    Refresh();
+  }
+}
+
+void TPlatformsPage::DarkBackgroundColourClearClick() {
+  FProject.DarkBackground.reset();
+  ShowColours();
+  Refresh();
+}
+
 void TPlatformsPage::SplashColourButtonClick() {
   if (const std::optional<QColor> colour = FDialogs.SelectColour(FProject.SplashBackground)) {
     FProject.SplashBackground = *colour;
@@ -405,6 +464,7 @@ void TPlatformsPage::SplashDarkColourButtonClick() {
 
 void TPlatformsPage::ShowColours() {
   FUi.BackgroundColourButton->setIcon(Swatch(FProject.Background));
+  FUi.DarkBackgroundColourButton->setIcon(Swatch(FProject.DarkBackground));
   FUi.SplashColourButton->setIcon(Swatch(FProject.SplashBackground));
   FUi.SplashDarkColourButton->setIcon(Swatch(FProject.SplashDarkBackground));
 }

@@ -40,6 +40,9 @@ class TPlatformsPage : public QObject {
   void ExportIntoProjectButtonClick();
   void RestoreAppProjectButtonClick();
   void BackgroundColourButtonClick();
+  // The dark iOS icon's ground: a colour, or none (the art on transparency).
+  void DarkBackgroundColourButtonClick();
+  void DarkBackgroundColourClearClick();
   void SplashColourButtonClick();
   void SplashDarkColourButtonClick();
   void PaddingSliderChange();

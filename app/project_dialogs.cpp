@@ -1,6 +1,7 @@
 #include "app/project_dialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -28,6 +29,7 @@ const QString kNoFindings = QStringLiteral(
 const QString kFilesHeading = QStringLiteral("What the export does, file by file");
 const QString kDiffHint = QStringLiteral("Select an edited file to see its change.");
 const QString kNotesHeading = QStringLiteral("Notes and warnings");
+const QString kForce = QStringLiteral("Replace the files I changed since Vantelo wrote them");
 const QString kErrorColour = QStringLiteral("#C62828");
 const QString kWarningColour = QStringLiteral("#B26A00");
 const QString kKeptColour = QStringLiteral("#808080");
@@ -125,12 +127,14 @@ void ShowFindingsDialog(QWidget* owner, const QString& summary,
   dialog.exec();
 }
 
-bool ShowPlanDialog(QWidget* owner, const TPlanView& plan) {
+TPlanAnswer ShowPlanDialog(QWidget* owner, const TPlanView& plan,
+                           const std::optional<TPlanView>& forced) {
   QDialog dialog(owner);
   dialog.setObjectName(QStringLiteral("PlanDialog"));
   Prepare(dialog, owner, QSize(980, 640));
   auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(Heading(plan.Project, &dialog));
+  QLabel* project = Heading(QString(), &dialog);
+  layout->addWidget(project);
 
   auto* splitter = new QSplitter(Qt::Vertical, &dialog);
   auto* filesPane = new QWidget(splitter);
@@ -142,12 +146,6 @@ bool ShowPlanDialog(QWidget* owner, const TPlanView& plan) {
   auto* files = new QListWidget(filesPane);
   files->setObjectName(QStringLiteral("PlanFiles"));
   files->setFont(fixed);
-  for (int i = 0; i < plan.Files.size(); ++i) {
-    auto* item = new QListWidgetItem(plan.Files[i], files);
-    const QString diff = plan.Diffs.value(i);
-    item->setData(Qt::UserRole, diff);
-    if (plan.Files[i].startsWith(QStringLiteral("keep"))) item->setForeground(QColor(kKeptColour));
-  }
   filesLayout->addWidget(files);
 
   auto* diff = new QPlainTextEdit(splitter);
@@ -160,20 +158,51 @@ bool ShowPlanDialog(QWidget* owner, const TPlanView& plan) {
     diff->setPlainText(item ? item->data(Qt::UserRole).toString() : QString());
   });
 
-  const QStringList notes = plan.Warnings + plan.Notes;
-  if (!notes.isEmpty()) {
+  QPlainTextEdit* notes = nullptr;
+  const auto notesOf = [](const TPlanView& view) { return view.Warnings + view.Notes; };
+  if (!notesOf(plan).isEmpty() || (forced && !notesOf(*forced).isEmpty())) {
     auto* notesPane = new QWidget(splitter);
     auto* notesLayout = new QVBoxLayout(notesPane);
     notesLayout->setContentsMargins(0, 0, 0, 0);
     notesLayout->addWidget(new QLabel(kNotesHeading, notesPane));
-    auto* text = new QPlainTextEdit(notes.join(u'\n'), notesPane);
-    text->setObjectName(QStringLiteral("PlanNotes"));
-    text->setReadOnly(true);
-    text->setFont(fixed);
-    notesLayout->addWidget(text);
+    notes = new QPlainTextEdit(notesPane);
+    notes->setObjectName(QStringLiteral("PlanNotes"));
+    notes->setReadOnly(true);
+    notes->setFont(fixed);
+    notesLayout->addWidget(notes);
   }
   splitter->setSizes({270, 190, 100});
   layout->addWidget(splitter, 1);
+
+  const auto show = [&](const TPlanView& view) {
+    project->setText(view.Project);
+    files->clear();
+    for (int i = 0; i < view.Files.size(); ++i) {
+      auto* item = new QListWidgetItem(view.Files[i], files);
+      item->setData(Qt::UserRole, view.Diffs.value(i));
+      if (view.Files[i].startsWith(QStringLiteral("keep")))
+        item->setForeground(QColor(kKeptColour));
+    }
+    diff->clear();
+    if (notes) notes->setPlainText(notesOf(view).join(u'\n'));
+    // The first edit is shown at once: the change to a user's own file is what matters most.
+    for (int i = 0; i < files->count(); ++i)
+      if (!files->item(i)->data(Qt::UserRole).toString().isEmpty()) {
+        files->setCurrentRow(i);
+        break;
+      }
+  };
+  show(plan);
+
+  // Files the user changed are kept unless asked otherwise; the plan shown is the one applied.
+  QCheckBox* force = nullptr;
+  if (forced) {
+    force = new QCheckBox(kForce, &dialog);
+    force->setObjectName(QStringLiteral("PlanForce"));
+    QObject::connect(force, &QCheckBox::toggled, &dialog,
+                     [&](bool checked) { show(checked ? *forced : plan); });
+    layout->addWidget(force);
+  }
 
   auto* buttons = new QDialogButtonBox(&dialog);
   buttons->addButton(kApply, QDialogButtonBox::AcceptRole);
@@ -181,11 +210,6 @@ bool ShowPlanDialog(QWidget* owner, const TPlanView& plan) {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
-  // The first edit is shown at once: the change to a user's own file is what matters most.
-  for (int i = 0; i < files->count(); ++i)
-    if (!files->item(i)->data(Qt::UserRole).toString().isEmpty()) {
-      files->setCurrentRow(i);
-      break;
-    }
-  return dialog.exec() == QDialog::Accepted;
+  if (dialog.exec() != QDialog::Accepted) return TPlanAnswer::Cancel;
+  return force && force->isChecked() ? TPlanAnswer::ApplyForced : TPlanAnswer::Apply;
 }

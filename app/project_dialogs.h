@@ -15,5 +15,7 @@ QString DialogTitle(QWidget* owner);
 void ShowFindingsDialog(QWidget* owner, const QString& summary,
                         const std::vector<TFindingRow>& findings);
 
-// Returns true for Apply.
-bool ShowPlanDialog(QWidget* owner, const TPlanView& plan);
+// With a check box that shows `forced` in place of `plan` while it is ticked, where forced is
+// given (see IDialogs::ConfirmPlan).
+TPlanAnswer ShowPlanDialog(QWidget* owner, const TPlanView& plan,
+                           const std::optional<TPlanView>& forced);

@@ -129,8 +129,8 @@ void TQtDialogs::ShowFindings(const QString& summary, const std::vector<TFinding
   ShowFindingsDialog(QApplication::activeWindow(), summary, findings);
 }
 
-bool TQtDialogs::ConfirmPlan(const TPlanView& plan) {
-  return ShowPlanDialog(QApplication::activeWindow(), plan);
+TPlanAnswer TQtDialogs::ConfirmPlan(const TPlanView& plan, const std::optional<TPlanView>& forced) {
+  return ShowPlanDialog(QApplication::activeWindow(), plan, forced);
 }
 
 bool TQtDialogs::Confirm(const QString& question) {

@@ -14,7 +14,7 @@ class TQtDialogs : public IDialogs {
   void RunWithProgress(const QString& caption, int steps,
                        const std::function<void(IProgress&)>& work) override;
   void ShowFindings(const QString& summary, const std::vector<TFindingRow>& findings) override;
-  bool ConfirmPlan(const TPlanView& plan) override;
+  TPlanAnswer ConfirmPlan(const TPlanView& plan, const std::optional<TPlanView>& forced) override;
   bool Confirm(const QString& question) override;
   void ShowMessage(const QString& text) override;
   void ShowError(const QString& text) override;

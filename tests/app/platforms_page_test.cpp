@@ -266,6 +266,65 @@ TEST_F(PlatformsPageTest, SaveThenOpenGivesTheSameProject) {
     EXPECT_EQ(other.PlatformsPage().Project().*well.Path, shown.*well.Path) << well.Box;
 }
 
+// The dark icon's colour is the project's icon.dark-background: the iOS dark preview shows it,
+// Save writes it and Open reads it; cleared, the key is left out and nothing else changes.
+TEST_F(PlatformsPageTest, DarkIconColourIsTheProjectsDarkBackgroundAndClearLeavesItOut) {
+  Load("IconWell", Source(TKind::Svg, QStringLiteral("icon")));
+  Load("ForegroundWell", Picture(QStringLiteral("logo.png"), 256));
+  auto* previews = Child<TPlatformPreviews>(QStringLiteral("PlatformPreviews"));
+  const auto& views = PlatformViews();
+  const int dark = int(
+      std::find_if(views.begin(), views.end(),
+                   [](const TPlatformViewData& v) { return v.View == TPlatformView::IosDark; }) -
+      views.begin());
+  // A point of the icon's ground, between its edge and the art.
+  const auto ground = [&] {
+    Page().WaitForPreviews();
+    const QImage picture = previews->Picture(dark);
+    return picture.pixelColor(picture.width() / 6, picture.height() / 2);
+  };
+  const QColor none = ground();
+  EXPECT_FALSE(Page().Project().DarkBackground);
+
+  const QColor green(0x10, 0x60, 0x30);
+  Dialogs.Colours = {std::nullopt, green};
+  Click(QStringLiteral("DarkBackgroundColourButton"));  // cancelled: still none
+  EXPECT_FALSE(Page().Project().DarkBackground);
+  Click(QStringLiteral("DarkBackgroundColourButton"));
+  EXPECT_EQ(Page().Project().DarkBackground, green);
+  EXPECT_EQ(ground(), green);
+
+  const auto save = [&](const QString& name) {
+    const QString file = Dir.filePath(name);
+    Dialogs.SaveFiles.push_back(file);
+    Click(QStringLiteral("SaveProjectButton"));
+    QFile saved(file);
+    EXPECT_TRUE(saved.open(QIODevice::ReadOnly));
+    return saved.readAll();
+  };
+  const QByteArray with = save(QStringLiteral("with.json"));
+  EXPECT_EQ(ReadIconProject(Dir.filePath(QStringLiteral("with.json"))).DarkBackground, green);
+  TForm1 other(Dialogs);
+  Dialogs.Files.push_back(Dir.filePath(QStringLiteral("with.json")));
+  other.findChild<QPushButton*>(QStringLiteral("OpenProjectButton"))->click();
+  EXPECT_EQ(other.PlatformsPage().Project().DarkBackground, green);
+
+  Click(QStringLiteral("DarkBackgroundColourClear"));
+  EXPECT_FALSE(Page().Project().DarkBackground);
+  EXPECT_EQ(ground(), none);
+  const QByteArray without = save(QStringLiteral("without.json"));
+  QList<QByteArray> lines = with.split('\n');
+  lines.removeIf([](const QByteArray& line) { return line.contains("\"dark-background\""); });
+  EXPECT_EQ(without, lines.join('\n'));
+  EXPECT_EQ(lines.size(), with.split('\n').size() - 1);
+
+  // Opening a project without the key clears the colour the page had.
+  Dialogs.Files.push_back(Dir.filePath(QStringLiteral("without.json")));
+  other.findChild<QPushButton*>(QStringLiteral("OpenProjectButton"))->click();
+  EXPECT_FALSE(other.PlatformsPage().Project().DarkBackground);
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
+}
+
 TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelStopsBetweenFiles) {
   Load("IconWell", Source(TKind::Svg, QStringLiteral("icon")));
   Load("MonochromeWell", Source(TKind::Picture, QStringLiteral("mono")));
@@ -311,6 +370,17 @@ TEST_F(PlatformsPageTest, ExportWritesTheCheckedTargetsAsTheBuildDoesAndCancelSt
   }
 }
 
+// The dialog's rows are the command's findings, in its order.
+void ExpectTheFindings(const std::vector<TFindingRow>& rows, const std::vector<TFinding>& command) {
+  ASSERT_EQ(rows.size(), command.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].Path, command[i].Path);
+    EXPECT_EQ(rows[i].Severity, SeverityName(command[i].Severity));
+    EXPECT_EQ(rows[i].Message, command[i].Message);
+    EXPECT_EQ(rows[i].Rule, command[i].Rule);
+  }
+}
+
 // The window lists what the command's check prints, in its order, each finding with its rule, the
 // picture it is about, and whether an export mends it; a folder that is no app project is
 // refused in the error box.
@@ -343,13 +413,7 @@ TEST_F(PlatformsPageTest, CheckProjectListsTheCommandsFindings) {
     EXPECT_EQ(summary, QString::fromLatin1(c.Summary));
 
     const std::vector<TFinding> command = CheckProject(MapProject(dir));
-    ASSERT_EQ(rows.size(), command.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      EXPECT_EQ(rows[i].Path, command[i].Path);
-      EXPECT_EQ(rows[i].Severity, SeverityName(command[i].Severity));
-      EXPECT_EQ(rows[i].Message, command[i].Message);
-      EXPECT_EQ(rows[i].Rule, command[i].Rule);
-    }
+    ExpectTheFindings(rows, command);
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const TFindingRow& r) {
       return r.Rule == QLatin1String(c.Rule);
     });
@@ -387,6 +451,16 @@ std::map<QString, QByteArray> ProjectFiles(const std::map<QString, QByteArray>& 
   return project;
 }
 
+// A plan as the dialog shows it, in the words of the command's dry run: the rows, the notes and
+// the diffs.
+QString PlanText(const TPlanView& view) {
+  QString text;
+  for (const QString& line : view.Files) text += line + u'\n';
+  for (const QString& note : view.Notes) text += note + u'\n';
+  for (const QString& diff : view.Diffs) text += diff;
+  return text;
+}
+
 // Export into project… shows the plan the command's dry run prints and writes what the command
 // writes; Cancel under the plan writes nothing, a second export changes nothing and says so,
 // and Restore gives the project back.
@@ -408,31 +482,37 @@ TEST_F(PlatformsPageTest, ExportIntoProjectShowsTheCommandsPlanAppliesItAndResto
   // Cancelled while the plan is made, and under the plan: nothing is written.
   Dialogs.CancelAfterReports = 0;
   Dialogs.Directories = {dir, dir, dir};
-  Dialogs.PlanAnswers = {false, true};
+  Dialogs.PlanAnswers = {TPlanAnswer::Cancel, TPlanAnswer::Apply};
   Click(QStringLiteral("ExportIntoProjectButton"));
   EXPECT_TRUE(Dialogs.Plans.isEmpty());
   Dialogs.CancelAfterReports.reset();
   Click(QStringLiteral("ExportIntoProjectButton"));
   EXPECT_TRUE(Files(dir) == original);
   Click(QStringLiteral("ExportIntoProjectButton"));
-  EXPECT_EQ(Dialogs.Boxes, QStringList{QStringLiteral("message: Success")});
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
   ASSERT_EQ(Dialogs.Plans.size(), 2);
+  EXPECT_FALSE(Dialogs.ForcedPlans.back());  // no file of the user's to replace
   const TPlanView& view = Dialogs.Plans.back();
   EXPECT_EQ(view.Project, QStringLiteral("React Native project: android/app (Android), "
                                          "ios/HelloWorld (iOS, icon set AppIcon)"));
   EXPECT_EQ(view.Project, map.Describe());
   // The rows, the notes and the diffs are the dry run's text, line for line.
-  QString text;
-  for (const QString& line : view.Files) text += line + u'\n';
-  for (const QString& note : view.Notes) text += note + u'\n';
-  for (const QString& diff : view.Diffs) text += diff;
-  EXPECT_EQ(text, expected.Plan.Text());
+  EXPECT_EQ(PlanText(view), expected.Plan.Text());
   EXPECT_TRUE(std::any_of(view.Diffs.begin(), view.Diffs.end(),
                           [](const QString& diff) { return !diff.isEmpty(); }));
   EXPECT_EQ(view.Warnings, expected.Warnings);
 
-  ApplyProject(expected, {});
+  const TApplySummary written = ApplyProject(expected, {});
   EXPECT_TRUE(ProjectFiles(Files(dir)) == ProjectFiles(Files(reference)));
+  // Success, with the command's check of what was written: nothing left to report here.
+  const TProjectMap after = MapProject(reference);
+  ASSERT_TRUE(CheckProject(after).empty());
+  ASSERT_EQ(Dialogs.Findings.size(), 1);
+  EXPECT_EQ(
+      Dialogs.Findings.front().first,
+      QStringLiteral("Success: %1.\nChecked after writing — React Native project: no findings")
+          .arg(written.Text()));
+  EXPECT_TRUE(Dialogs.Findings.front().second.empty());
   EXPECT_TRUE(ProjectFiles(Files(dir)) != original);
   EXPECT_EQ(Dialogs.ProgressSteps,
             int(expected.Plan.Steps.size()) -
@@ -443,7 +523,7 @@ TEST_F(PlatformsPageTest, ExportIntoProjectShowsTheCommandsPlanAppliesItAndResto
   // Again: nothing to change, and the page says so in the summary's words.
   Dialogs.Boxes.clear();
   Dialogs.Directories = {dir};
-  Dialogs.PlanAnswers = {true};
+  Dialogs.PlanAnswers = {TPlanAnswer::Apply};
   Click(QStringLiteral("ExportIntoProjectButton"));
   ASSERT_EQ(Dialogs.Boxes.size(), 1);
   EXPECT_TRUE(Dialogs.Boxes.front().startsWith(QStringLiteral("message: Nothing to change")))
@@ -470,7 +550,7 @@ TEST_F(PlatformsPageTest, ExportIntoProjectShowsTheCommandsPlanAppliesItAndResto
   Dialogs.Reports = 0;
   Dialogs.CancelAfterReports = 4;
   Dialogs.Directories = {dir, dir};
-  Dialogs.PlanAnswers = {true};
+  Dialogs.PlanAnswers = {TPlanAnswer::Apply};
   Dialogs.Confirms = {true};
   Click(QStringLiteral("ExportIntoProjectButton"));
   Dialogs.CancelAfterReports.reset();
@@ -493,6 +573,85 @@ TEST_F(PlatformsPageTest, ExportIntoProjectShowsTheCommandsPlanAppliesItAndResto
   EXPECT_TRUE(Dialogs.Boxes.front().startsWith(QStringLiteral("error: Nothing to restore in")))
       << Dialogs.Boxes.front().toStdString();
   EXPECT_EQ(Dialogs.Questions.size(), 3);
+}
+
+// After an apply the page shows the command's check of what it wrote, findings in its order;
+// a picture the user changed since is kept and said, and replaced only where the user asks
+// for the forced plan, which is shown before it is applied.
+TEST_F(PlatformsPageTest, ExportIntoProjectChecksWhatItWroteAndReplacesChangedFilesWhenAsked) {
+  Load("IconWell", Source(TKind::Svg, QStringLiteral("icon")));
+  const QString dir = AppProject(QStringLiteral("web-app"));
+  ASSERT_TRUE(QDir(Dir.path()).rename(QStringLiteral("web-app"), QStringLiteral("reference")));
+  const QString reference = Dir.filePath(QStringLiteral("reference"));
+  ASSERT_EQ(AppProject(QStringLiteral("web-app")), dir);
+
+  // The command's apply and check, in the reference copy.
+  const TProjectMap map = MapProject(reference);
+  const TApplySummary written = ApplyProject(
+      ReconcilePlan(map, PlanProjectExport(Page().Project(), map, LoadSourceFile, {}), {}), {});
+  const TProjectMap after = MapProject(reference);
+  const std::vector<TFinding> command = CheckProject(after);
+  ASSERT_GE(command.size(), 2u);  // the page's own icon links and manifest entries are missing
+
+  const std::map<QString, QByteArray> original = Files(dir);
+  Dialogs.Directories = {dir};
+  Dialogs.PlanAnswers = {TPlanAnswer::Apply};
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  EXPECT_TRUE(Dialogs.Boxes.isEmpty()) << Dialogs.Boxes.join(u'\n').toStdString();
+  ASSERT_EQ(Dialogs.Findings.size(), 1);
+  const auto [summary, rows] = Dialogs.Findings.front();
+  EXPECT_EQ(summary, QStringLiteral("Success: %1.\nChecked after writing — %2")
+                         .arg(written.Text(), CheckSummary(after, command)));
+  ExpectTheFindings(rows, command);
+  const std::map<QString, QByteArray> ours = ProjectFiles(Files(dir));
+  EXPECT_TRUE(ours == ProjectFiles(Files(reference)));
+
+  // The user draws over one of the pictures written: the next plan keeps it and says so, and
+  // offers the plan that replaces it, which is the command's with --force.
+  const auto added = std::find_if(ours.begin(), ours.end(), [&](const auto& file) {
+    return file.first.endsWith(QStringLiteral(".png")) && !original.count(file.first);
+  });
+  ASSERT_NE(added, ours.end());
+  const QString changed = added->first;
+  const QString drawn = Picture(QStringLiteral("drawn.png"), 32, true);
+  QFile::remove(QDir(dir).filePath(changed));
+  ASSERT_TRUE(QFile::copy(drawn, QDir(dir).filePath(changed)));
+  const QByteArray userBytes = ProjectFiles(Files(dir)).at(changed);
+  const TProjectMap mapped = MapProject(dir);
+  const TProjectApply expected =
+      ReconcilePlan(mapped, PlanProjectExport(Page().Project(), mapped, LoadSourceFile, {}), {});
+  const TProjectApply forced = ReconcilePlan(
+      mapped, PlanProjectExport(Page().Project(), mapped, LoadSourceFile, {}), {.Force = true});
+  ASSERT_EQ(expected.Plan.Step(changed)->Action, TPlanAction::Keep);
+  ASSERT_EQ(forced.Plan.Step(changed)->Action, TPlanAction::Replace);
+
+  Dialogs.Findings.clear();
+  Dialogs.Directories = {dir, dir};
+  Dialogs.PlanAnswers = {TPlanAnswer::Apply, TPlanAnswer::ApplyForced};
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  const TPlanView& kept = Dialogs.Plans.back();
+  EXPECT_EQ(PlanText(kept), expected.Plan.Text());
+  EXPECT_EQ(kept.Warnings, expected.Warnings);
+  EXPECT_TRUE(kept.Files.contains(QStringLiteral("keep    ") + changed));
+  ASSERT_TRUE(Dialogs.ForcedPlans.back());
+  const TPlanView& offered = *Dialogs.ForcedPlans.back();
+  EXPECT_EQ(PlanText(offered), forced.Plan.Text());
+  EXPECT_TRUE(offered.Files.contains(QStringLiteral("replace ") + changed));
+  EXPECT_TRUE(offered.Warnings.isEmpty());
+  // Applied as it was: the user's picture stays, and nothing else had to change.
+  EXPECT_EQ(ProjectFiles(Files(dir)).at(changed), userBytes);
+  ASSERT_EQ(Dialogs.Boxes.size(), 1);
+  EXPECT_TRUE(Dialogs.Boxes.front().startsWith(QStringLiteral("message: Nothing to change")))
+      << Dialogs.Boxes.front().toStdString();
+
+  // Forced: Vantelo's picture again, the rest as it was, and the check after it.
+  Click(QStringLiteral("ExportIntoProjectButton"));
+  EXPECT_TRUE(ProjectFiles(Files(dir)) == ours);
+  ASSERT_EQ(Dialogs.Findings.size(), 1);
+  EXPECT_TRUE(Dialogs.Findings.front().first.startsWith(
+      QStringLiteral("Success: 0 added, 1 replaced, 0 edited, 0 removed, ")))
+      << Dialogs.Findings.front().first.toStdString();
+  EXPECT_EQ(Dialogs.Findings.front().second.size(), command.size());
 }
 
 TEST_F(PlatformsPageTest, PreviewsShowEveryViewAndPaddingBringsTheArtInsideTheMasks) {

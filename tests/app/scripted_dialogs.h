@@ -21,8 +21,8 @@ class TScriptedDialogs : public IDialogs {
   std::deque<QString> Files;                       // empty text: the user cancels
   std::deque<QString> SaveFiles;                   // empty text: the user cancels
   std::deque<std::optional<QColor>> Colours;       // nullopt: the user cancels
-  std::deque<bool> PlanAnswers;                    // false: Cancel under a plan, true: Apply
-  std::deque<bool> Confirms;                       // false: Cancel under a question
+  std::deque<TPlanAnswer> PlanAnswers;
+  std::deque<bool> Confirms;  // false: Cancel under a question
   // The progress dialog's Cancel is pressed once this many reports have come; none: never.
   std::optional<int> CancelAfterReports;
   QStringList DirectoryCaptions;
@@ -39,6 +39,7 @@ class TScriptedDialogs : public IDialogs {
   // Each findings dialog shown: its summary and rows.
   QList<std::pair<QString, std::vector<TFindingRow>>> Findings;
   QList<TPlanView> Plans;
+  QList<std::optional<TPlanView>> ForcedPlans;  // the forced plan offered beside each
 
   bool SelectDirectory(const QString& caption, const QString& root, QString& directory) override {
     DirectoryCaptions << caption;
@@ -120,13 +121,15 @@ class TScriptedDialogs : public IDialogs {
     Findings.push_back({summary, findings});
   }
 
-  bool ConfirmPlan(const TPlanView& plan) override {
+  TPlanAnswer ConfirmPlan(const TPlanView& plan, const std::optional<TPlanView>& forced) override {
     Plans << plan;
+    ForcedPlans << forced;
     if (PlanAnswers.empty()) {
       ADD_FAILURE() << "plan dialog opened without a scripted answer";
-      return false;
+      return TPlanAnswer::Cancel;
     }
-    const bool answer = PlanAnswers.front();
+    const TPlanAnswer answer = PlanAnswers.front();
+    EXPECT_TRUE(forced || answer != TPlanAnswer::ApplyForced) << "no forced plan was offered";
     PlanAnswers.pop_front();
     return answer;
   }
