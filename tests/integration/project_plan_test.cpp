@@ -163,6 +163,9 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       {"tauri", "src-tauri/icons/icon.png", TPlanAction::Add},
       {"tauri", "src-tauri/icons/icon.icns", TPlanAction::Add},
       {"tauri", "src-tauri/icons/icon.ico", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/Square30x30Logo.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/Square284x284Logo.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/StoreLogo.png", TPlanAction::Add},
       {"flutter", "windows/runner/resources/app_icon.ico", TPlanAction::Replace},
       {"flutter", "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_16.png",
        TPlanAction::Add},
@@ -225,6 +228,10 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
   EXPECT_TRUE(plans.at("tauri")
                   .Plan.Step("src-tauri/icons/128x128@2x.png")
                   ->Bytes.startsWith("picture desktop/hicolor/256x256/"));
+  EXPECT_EQ(plans.at("tauri").Plan.Step("src-tauri/icons/Square89x89Logo.png")->Bytes,
+            "picture windows/Assets/Square89x89Logo.png");
+  EXPECT_TRUE(plans.at("tauri").Plan.Notes.filter(QStringLiteral("no picture made")).isEmpty())
+      << plans.at("tauri").Plan.Text().toStdString();
   // No 1024 px desktop picture is made for the set's largest entry: said, not guessed.
   EXPECT_TRUE(plans.at("flutter").Plan.Notes.contains(
       "macos/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json: no picture made for the "
