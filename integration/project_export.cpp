@@ -152,11 +152,12 @@ TIconProject ProjectExportSets(const TIconProject& project, const TProjectMap& m
   if (map.Tauri || map.Mac || !map.WindowsResources.isEmpty())
     p.Targets.push_back(TExportTarget::Desktop);
   if (map.Mac) p.Targets.push_back(TExportTarget::Macos);
-  // The web's startup images go to no file of a project; Android's and iOS's launch screens do.
-  if (launch && (android || ios)) {
+  // The launch screens of the project's platforms, a web app's startup images among them.
+  if (launch && (android || ios || map.Web)) {
     p.Targets.push_back(TExportTarget::Splash);
     if (ios) p.SplashPlatforms.push_back(TExportTarget::Ios);
     if (android) p.SplashPlatforms.push_back(TExportTarget::Android);
+    if (map.Web) p.SplashPlatforms.push_back(TExportTarget::Web);
   }
   p.Icons = p.Launch = false;
   p.SetFolders = true;

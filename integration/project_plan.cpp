@@ -639,6 +639,11 @@ void TPlanner::PlanWeb(const TWebPart& part) {
     Put(Join(assets, name), bytes);
     icons << name;
   }
+  // The startup images beside the icons, in the folder of their own they have in the export.
+  const QString startup = from + QStringLiteral("startup/");
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(startup) && !path.mid(startup.size()).contains(u'/'))
+      Put(Join(assets, path.mid(from.size())), bytes);
 
   QString manifestName;
   if (const QByteArray* ourIcons = Produced(from + QStringLiteral("manifest-icons.json"))) {
@@ -711,6 +716,12 @@ void TPlanner::PlanWeb(const TWebPart& part) {
     if (manifestName.isEmpty() && !part.Manifest.isEmpty())
       for (const QByteArray& tag : html.Block().value_or(QByteArrayList()))
         if (tag.startsWith("<link rel=\"manifest\"")) tags << tag;
+    // The startup images' tags as the export writes them to paste, reaching the images from
+    // the page; last, so that the block's order is the same on every run.
+    if (const QByteArray* links = Produced(from + QStringLiteral("startup-links.html")))
+      for (const QByteArray& line : links->split('\n'))
+        if (line.startsWith("<meta ") || line.startsWith("<link "))
+          tags << QByteArray(line).replace("href=\"", "href=\"" + base.toUtf8());
     html.SetBlock(tags);
     FEdited[part.IndexHtml] = html.Text();
     for (const QByteArray& own : html.OwnIconLinks())
