@@ -1,5 +1,8 @@
 #include "engine/windows_tiles.h"
 
+#include <QRegularExpression>
+#include <cstdlib>
+
 namespace {
 
 constexpr TWindowsAsset kAssets[] = {
@@ -30,6 +33,15 @@ constexpr TTargetVariant kTargetVariants[] = {
     {"_altform-lightunplated", TIconLook::WinBare},
 };
 
+// An asset's picture at a size of one of its scales: its art in its box, on its plate.
+TIconPicture AssetPicture(const TWindowsAsset& asset, int width, int height) {
+  TIconPicture picture{width, TIconLook::WinPlated, {}};
+  picture.Height = height;
+  picture.ArtWidth = asset.ArtWidth;
+  picture.ArtHeight = asset.ArtHeight;
+  return picture;
+}
+
 QString AssetPath(const char* name) {
   return QStringLiteral("Assets\\%1.png").arg(QLatin1String(name));
 }
@@ -52,20 +64,39 @@ std::span<const int> WindowsTargetSizes() {
   return kTargetSizes;
 }
 
+std::optional<TIconPicture> WindowsSizedAsset(const QString& name) {
+  for (const TWindowsAsset& asset : kAssets)
+    if (name == QLatin1String(asset.Name)) return AssetPicture(asset, asset.Width, asset.Height);
+  static const QRegularExpression sized(
+      QStringLiteral("^(Square|Wide)([1-9]\\d{0,3})x([1-9]\\d{0,3})Logo$"));
+  const QRegularExpressionMatch match = sized.match(name);
+  if (!match.hasMatch()) return std::nullopt;
+  const int width = match.captured(2).toInt(), height = match.captured(3).toInt();
+  const bool square = match.captured(1) == u"Square";
+  if (square != (width == height)) return std::nullopt;
+  const TWindowsAsset* nearest = nullptr;
+  for (const TWindowsAsset& asset : kAssets) {
+    if ((asset.Width == asset.Height) != square) continue;
+    for (int scale : kScales)
+      if (WindowsScaled(asset.Width, scale) == width &&
+          WindowsScaled(asset.Height, scale) == height)
+        return AssetPicture(asset, width, height);
+    if (!nearest || std::abs(asset.Width - width) < std::abs(nearest->Width - width))
+      nearest = &asset;
+  }
+  return AssetPicture(*nearest, width, height);
+}
+
 std::vector<TPlannedFile> PlanWindows(const TTargetOptions& options) {
   std::vector<TPlannedFile> files;
   for (const TWindowsAsset& asset : kAssets)
-    for (int scale : kScales) {
-      TIconPicture picture{WindowsScaled(asset.Width, scale), TIconLook::WinPlated, {}};
-      picture.Height = WindowsScaled(asset.Height, scale);
-      picture.ArtWidth = asset.ArtWidth;
-      picture.ArtHeight = asset.ArtHeight;
+    for (int scale : kScales)
       files.push_back(
           {kAssetsFolder +
                QStringLiteral("%1.scale-%2.png").arg(QLatin1String(asset.Name)).arg(scale),
            TFileKind::Png,
-           {picture}});
-    }
+           {AssetPicture(asset, WindowsScaled(asset.Width, scale),
+                         WindowsScaled(asset.Height, scale))}});
   for (int size : kTargetSizes)
     for (const TTargetVariant& variant : kTargetVariants) {
       TIconPicture picture{size, variant.Look, {}};

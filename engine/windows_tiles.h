@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,6 +29,13 @@ std::span<const int> WindowsScales();
 int WindowsScaled(int side, int scale);
 // The app icon's target sizes, which the taskbar, Alt+Tab and Explorer take unscaled.
 std::span<const int> WindowsTargetSizes();
+
+// The picture of a file named as packages named them before scale qualifiers, one size per
+// name: an asset's own name ("StoreLogo") is its 100 % size; "SquareNxNLogo" and "WideWxHLogo"
+// are the asset of that shape one of whose scales has the size ("Square89x89Logo" is the small
+// tile at 125 %), else the one of that shape nearest to it in size (the app list's icon of
+// Windows 8.1, "Square30x30Logo", is today's). Nothing for a name of neither form.
+std::optional<TIconPicture> WindowsSizedAsset(const QString& name);
 
 // windows/: Assets/NAME.scale-S.png for every asset and scale; the app icon's
 // Assets/Square44x44Logo.targetsize-N.png, plated, and its _altform-unplated and

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/target_exporter.h"
+#include "engine/windows_tiles.h"
 #include "platform/core/exception.h"
 #include "platform/picture/png_encoder.h"
 
@@ -123,6 +124,19 @@ void AddIosSizes(std::vector<TProducedFile>& produced, TTargetExporter& exporter
   }
 }
 
+// Tauri's Windows Store tiles, each drawn as the Windows package draws the tile of its size
+// (its art in that tile's box, on its plate) under the name Tauri gives it.
+void AddTauriTiles(std::vector<TProducedFile>& produced, TTargetExporter& exporter,
+                   const TProjectMap& map) {
+  if (!map.Tauri) return;
+  const TTargetExporter::THeldSources held(exporter);
+  for (const QString& name : TauriIconNames(*map.Tauri)) {
+    if (!name.endsWith(QStringLiteral(".png"))) continue;
+    if (const std::optional<TIconPicture> tile = WindowsSizedAsset(name.chopped(4)))
+      produced.push_back({TauriTileProduced(name), EncodePng(exporter.Picture(*tile))});
+  }
+}
+
 }  // namespace
 
 TIconProject ProjectExportSets(const TIconProject& project, const TProjectMap& map) {
@@ -138,11 +152,12 @@ TIconProject ProjectExportSets(const TIconProject& project, const TProjectMap& m
   if (map.Tauri || map.Mac || !map.WindowsResources.isEmpty())
     p.Targets.push_back(TExportTarget::Desktop);
   if (map.Mac) p.Targets.push_back(TExportTarget::Macos);
-  // The web's startup images go to no file of a project; Android's and iOS's launch screens do.
-  if (launch && (android || ios)) {
+  // The launch screens of the project's platforms, a web app's startup images among them.
+  if (launch && (android || ios || map.Web)) {
     p.Targets.push_back(TExportTarget::Splash);
     if (ios) p.SplashPlatforms.push_back(TExportTarget::Ios);
     if (android) p.SplashPlatforms.push_back(TExportTarget::Android);
+    if (map.Web) p.SplashPlatforms.push_back(TExportTarget::Web);
   }
   p.Icons = p.Launch = false;
   p.SetFolders = true;
@@ -168,6 +183,7 @@ TProjectPlan PlanProjectExport(const TIconProject& project, const TProjectMap& m
     if (events.CancelAsked && events.CancelAsked())
       throw EProjectExportCancelled(QStringLiteral("Cancelled"));
     if (sets.IosAllSizes) AddIosSizes(produced, exporter, map);
+    AddTauriTiles(produced, exporter, map);
     plan = PlanIcons(map, produced, TDiskProjectFiles(map.Root));
     produced.clear();
     DrawLaunchPictures(plan, exporter, map, making);

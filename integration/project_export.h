@@ -12,8 +12,10 @@
 //
 // The sets are those the project's parts take: Android's for an Android module (and Expo), iOS's
 // for an Xcode project (and Expo), the web's for a web app, the desktop's for Tauri's icons and
-// Flutter's Windows and macOS folders; and, when the icon project writes launch screens, those
-// of Android and iOS. An iOS icon set that lists a picture per device size gets every size.
+// Flutter's Windows and macOS folders, with Tauri's Windows Store tiles drawn as the Windows
+// package's; and, when the icon project writes launch screens, those of Android and iOS and a
+// web app's startup images. An iOS icon set that lists a picture per device size gets every
+// size.
 // Cancelling (events.CancelAsked) raises EProjectExportCancelled: a plan of part of the sets is
 // never given, since applying it would take away what the rest would have written.
 // Notes and warnings (what a set falls back to, the mask report, a colour profile not used) are

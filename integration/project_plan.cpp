@@ -679,6 +679,11 @@ void TPlanner::PlanWeb(const TWebPart& part) {
     Put(Join(assets, name), bytes);
     icons << name;
   }
+  // The startup images beside the icons, in the folder of their own they have in the export.
+  const QString startup = from + QStringLiteral("startup/");
+  for (const auto& [path, bytes] : FProduced)
+    if (path.startsWith(startup) && !path.mid(startup.size()).contains(u'/'))
+      Put(Join(assets, path.mid(from.size())), bytes);
 
   QString manifestName;
   if (const QByteArray* ourIcons = Produced(from + QStringLiteral("manifest-icons.json"))) {
@@ -751,6 +756,12 @@ void TPlanner::PlanWeb(const TWebPart& part) {
     if (manifestName.isEmpty() && !part.Manifest.isEmpty())
       for (const QByteArray& tag : html.Block().value_or(QByteArrayList()))
         if (tag.startsWith("<link rel=\"manifest\"")) tags << tag;
+    // The startup images' tags as the export writes them to paste, reaching the images from
+    // the page; last, so that the block's order is the same on every run.
+    if (const QByteArray* links = Produced(from + QStringLiteral("startup-links.html")))
+      for (const QByteArray& line : links->split('\n'))
+        if (line.startsWith("<meta ") || line.startsWith("<link "))
+          tags << QByteArray(line).replace("href=\"", "href=\"" + base.toUtf8());
     html.SetBlock(tags);
     FEdited[part.IndexHtml] = html.Text();
     for (const QByteArray& own : html.OwnIconLinks())
@@ -927,15 +938,8 @@ void TPlanner::PlanDesktop() {
 
   if (FMap.Tauri) {
     const TTauriPart& part = *FMap.Tauri;
-    // The names the config lists, and the default set the CLI makes.
-    QStringList names;
-    for (const QString& path : part.BundleIcons)
-      if (DirOf(path) == part.IconsDir) names << path.mid(part.IconsDir.size() + 1);
-    for (const char* name :
-         {"32x32.png", "128x128.png", "128x128@2x.png", "icon.png", "icon.icns", "icon.ico"})
-      if (!names.contains(QLatin1String(name))) names << QString::fromLatin1(name);
     QStringList missing;
-    for (const QString& name : names) {
+    for (const QString& name : TauriIconNames(part)) {
       const QString path = Join(part.IconsDir, name);
       if (name.endsWith(QStringLiteral(".ico")) && ico) {
         Put(path, *ico);
@@ -951,14 +955,15 @@ void TPlanner::PlanDesktop() {
       const QStringList sides = base.section(u'@', 0, 0).split(u'x');
       if (sides.size() == 2 && sides[0] == sides[1])
         pixels = sides[0].toInt() * (base.endsWith(QStringLiteral("@2x")) ? 2 : 1);
-      if (const QByteArray* picture =
-              name.endsWith(QStringLiteral(".png")) && pixels > 0 ? DesktopPng(pixels) : nullptr)
+      // The Windows Store tiles (Square*Logo.png, StoreLogo.png), drawn under these names.
+      const QByteArray* picture =
+          name.endsWith(QStringLiteral(".png")) && pixels > 0 ? DesktopPng(pixels) : nullptr;
+      if (!picture) picture = Produced(TauriTileProduced(name));
+      if (picture)
         Put(path, *picture);
       else
         missing << name;
     }
-    // The Windows Store tiles (Square*Logo.png, StoreLogo.png) are of sizes the desktop export
-    // does not make.
     if (!missing.isEmpty())
       Note(QStringLiteral("%1: no picture made for %2; left as they are")
                .arg(part.IconsDir, missing.join(QStringLiteral(", "))));
@@ -994,6 +999,23 @@ void TPlanner::PlanDesktop() {
 }
 
 }  // namespace
+
+QStringList TauriIconNames(const TTauriPart& part) {
+  QStringList names;
+  for (const QString& path : part.BundleIcons)
+    if (DirOf(path) == part.IconsDir) names << path.mid(part.IconsDir.size() + 1);
+  for (const char* name :
+       {"32x32.png", "128x128.png", "128x128@2x.png", "icon.png", "icon.icns", "icon.ico",
+        "Square30x30Logo.png", "Square44x44Logo.png", "Square71x71Logo.png", "Square89x89Logo.png",
+        "Square107x107Logo.png", "Square142x142Logo.png", "Square150x150Logo.png",
+        "Square284x284Logo.png", "Square310x310Logo.png", "StoreLogo.png"})
+    if (!names.contains(QLatin1String(name))) names << QString::fromLatin1(name);
+  return names;
+}
+
+QString TauriTileProduced(const QString& name) {
+  return QStringLiteral("windows/Assets/") + name;
+}
 
 TProjectFiles::~TProjectFiles() = default;
 

@@ -23,7 +23,8 @@
 // logo and colour in the asset catalog, in the image set the launch storyboard shows where it
 // shows one; and an Expo app's pictures, which app.json names, with its icon, adaptive icon,
 // iOS looks and splash options set there; Tauri's icons (the names its config lists and its
-// usual set) and Flutter's Windows icon and macOS icon set, from the desktop export.
+// usual set, the Windows Store tiles among them) and Flutter's Windows icon and macOS icon set,
+// from the desktop export; and a web app's startup images, from the launch screens.
 
 // A file the export made, by its path in the export's folder ("android/res/mipmap-hdpi/
 // ic_launcher.png", "ios/AppIcon.appiconset/AppIcon-1024.png", "web/manifest-icons.json").
@@ -90,6 +91,14 @@ struct TProjectPlan {
   // "keep"), the notes, then each edit's diff.
   QString Text() const;
 };
+
+// The files of a Tauri app's icons folder that an export fills: the names its config lists
+// there, then those of Tauri's usual set it does not list (the PNG sizes, icon.icns, icon.ico
+// and the Windows Store tiles, Square30x30Logo.png ... Square310x310Logo.png and StoreLogo.png).
+QStringList TauriIconNames(const TTauriPart& part);
+// The produced file a Tauri tile of that name is taken from, "windows/Assets/StoreLogo.png":
+// the Windows package's tile drawn at the size its name gives (engine/windows_tiles.h).
+QString TauriTileProduced(const QString& name);
 
 // Plans the produced icon files into the project that map describes.
 TProjectPlan PlanIcons(const TProjectMap& map, const std::vector<TProducedFile>& produced,

@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -208,6 +209,45 @@ TEST(IntoProjectCommand, XcodeGetsTheLayeredBundle) {
   const TRun again = c.Build();
   EXPECT_TRUE(again.Out.contains(QStringLiteral("Nothing to change"))) << again.Out.toStdString();
   EXPECT_TRUE(again.Out.contains(step));
+}
+
+// Tauri's Windows Store tiles, its usual ones and one its config lists, are drawn at the
+// sizes their names give, the art on the icon's colour inside the tile's margin.
+TEST(IntoProjectCommand, TauriTilesAtTheirSizes) {
+  const TIntoCase c(QStringLiteral("tauri"));
+  QFile config(c.App + QStringLiteral("/src-tauri/tauri.conf.json"));
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  QByteArray text = config.readAll();
+  config.close();
+  text.replace("\"icons/icon.ico\"", "\"icons/icon.ico\",\n      \"icons/Wide310x150Logo.png\"");
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  config.write(text);
+  config.close();
+  const TRun run = c.Build();
+  ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+  const struct {
+    const char* name;
+    QSize size;
+  } tiles[] = {
+      {"Square30x30Logo", {30, 30}},     {"Square44x44Logo", {44, 44}},
+      {"Square71x71Logo", {71, 71}},     {"Square89x89Logo", {89, 89}},
+      {"Square107x107Logo", {107, 107}}, {"Square142x142Logo", {142, 142}},
+      {"Square150x150Logo", {150, 150}}, {"Square284x284Logo", {284, 284}},
+      {"Square310x310Logo", {310, 310}}, {"StoreLogo", {50, 50}},
+      {"Wide310x150Logo", {310, 150}},
+  };
+  const QRgb plate = qRgb(0x20, 0x40, 0x80);
+  for (const auto& tile : tiles) {
+    SCOPED_TRACE(tile.name);
+    const QImage image(c.App + QStringLiteral("/src-tauri/icons/%1.png").arg(tile.name));
+    ASSERT_EQ(image.size(), tile.size);
+    const int w = image.width(), h = image.height();
+    for (const QPoint& edge : {QPoint(0, 0), QPoint(0, h / 2), QPoint(w / 2, 0),
+                               QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
+      EXPECT_EQ(image.pixel(edge), plate) << edge.x() << ',' << edge.y();
+    EXPECT_NE(image.pixel(w / 2, h / 2), plate);
+  }
+  EXPECT_FALSE(run.Out.contains(QStringLiteral("no picture made"))) << run.Out.toStdString();
 }
 
 // A folder that is no app project is refused with one line before anything is read or

@@ -193,6 +193,44 @@ TEST_F(PlatformTilesTest, WindowsWritesEveryAssetByItsPublishedNameAndSize) {
         << name;
 }
 
+// A name that gives its size is the asset of that shape and role drawn at it: the tiles of
+// older packages and of tools that name one size each (the small tile at its scales, the app
+// list's icon of Windows 8.1 as today's list icon).
+TEST(WindowsSizedAsset, TheAssetOfTheNamedSize) {
+  const struct {
+    const char* name;
+    int width, height, artWidth, artHeight;  // 0: no such asset
+  } cases[] = {
+      {"Square30x30Logo", 30, 30, 75, 75},
+      {"Square44x44Logo", 44, 44, 75, 75},
+      {"Square71x71Logo", 71, 71, 66, 66},
+      {"Square89x89Logo", 89, 89, 66, 66},
+      {"Square107x107Logo", 107, 107, 66, 66},
+      {"Square142x142Logo", 142, 142, 66, 66},
+      {"Square150x150Logo", 150, 150, 66, 50},
+      {"Square284x284Logo", 284, 284, 66, 66},
+      {"Square310x310Logo", 310, 310, 66, 50},
+      {"Square600x600Logo", 600, 600, 66, 50},
+      {"StoreLogo", 50, 50, 75, 75},
+      {"Wide310x150Logo", 310, 150, 66, 50},
+      {"SplashScreen", 620, 300, 66, 50},
+      {"Square30x44Logo", 0, 0, 0, 0},
+      {"Wide44x44Logo", 0, 0, 0, 0},
+      {"Square0x0Logo", 0, 0, 0, 0},
+      {"128x128", 0, 0, 0, 0},
+      {"icon", 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<TIconPicture> picture = WindowsSizedAsset(QString::fromLatin1(c.name));
+    ASSERT_EQ(picture.has_value(), c.width > 0);
+    if (!picture) continue;
+    EXPECT_EQ(picture->Look, TIconLook::WinPlated);
+    EXPECT_EQ(QSize(picture->Width(), picture->Rows()), QSize(c.width, c.height));
+    EXPECT_EQ(QSize(picture->ArtWidth, picture->ArtHeight), QSize(c.artWidth, c.artHeight));
+  }
+}
+
 // The art keeps the published margins on its plate; the unplated icons are transparent where
 // the art does not reach.
 TEST_F(PlatformTilesTest, WindowsPlatesAndMargins) {

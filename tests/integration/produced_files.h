@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/export_targets.h"
+#include "engine/windows_tiles.h"
 #include "integration/project_plan.h"
 
 // A PNG of one colour.
@@ -19,10 +20,11 @@ inline QByteArray Png(QSize size, QColor color) {
   return bytes;
 }
 
-// The files the Android, iOS, web, launch and desktop exports make, by their real names;
-// metadata is the export's own text. A picture's bytes stand for it by its path, or, where
-// `pngs`, each PNG is a small one of the background's colour (a build tool reads it). With
-// `layered`, the icon has a foreground layer, which brings the layered bundle.
+// The files the Android, iOS, web, launch and desktop exports make, by their real names, and
+// Tauri's tiles as the export into a project draws them; metadata is the export's own text. A
+// picture's bytes stand for it by its path, or, where `pngs`, each PNG is a small one of the
+// background's colour (a build tool reads it). With `layered`, the icon has a foreground layer,
+// which brings the layered bundle.
 inline std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20, 0x30),
                                            bool pngs = false, bool layered = false) {
   TTargetOptions options;
@@ -46,6 +48,12 @@ inline std::vector<TProducedFile> Produced(QColor background = QColor(0x10, 0x20
                                 : pngs && path.endsWith(QStringLiteral(".png"))
                                     ? png
                                     : "picture " + path.toUtf8()});
+    }
+  // The Windows Store tiles of Tauri's usual set, drawn under Tauri's names.
+  for (const QString& name : TauriIconNames({}))
+    if (name.endsWith(QStringLiteral(".png")) && WindowsSizedAsset(name.chopped(4))) {
+      const QString path = TauriTileProduced(name);
+      produced.push_back({path, pngs ? png : "picture " + path.toUtf8()});
     }
   return produced;
 }

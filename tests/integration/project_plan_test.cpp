@@ -11,6 +11,7 @@
 #include <map>
 
 #include "engine/export_targets.h"
+#include "integration/html_edit.h"
 #include "tests/integration/apply_helper.h"
 #include "tests/print_qt.h"
 
@@ -121,6 +122,10 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       {"web-app", "public/site.webmanifest", TPlanAction::Edit},
       {"web-app", "index.html", TPlanAction::Edit},
       {"flutter", "web/favicon.ico", TPlanAction::Add},
+      // Startup images where the icons go, in their folder.
+      {"web-app", "public/startup/1170x2532.png", TPlanAction::Add},
+      {"web-app", "public/startup/2532x1170-dark.png", TPlanAction::Add},
+      {"flutter", "web/startup/2048x2732.png", TPlanAction::Add},
       // Launch screens: the Android 12 icon and colour, light and night by folder; the
       // splash library's theme edited where the project defines it, a platform theme copied
       // into values-v31 with the items.
@@ -163,6 +168,9 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       {"tauri", "src-tauri/icons/icon.png", TPlanAction::Add},
       {"tauri", "src-tauri/icons/icon.icns", TPlanAction::Add},
       {"tauri", "src-tauri/icons/icon.ico", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/Square30x30Logo.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/Square284x284Logo.png", TPlanAction::Add},
+      {"tauri", "src-tauri/icons/StoreLogo.png", TPlanAction::Add},
       {"flutter", "windows/runner/resources/app_icon.ico", TPlanAction::Replace},
       {"flutter", "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_16.png",
        TPlanAction::Add},
@@ -225,6 +233,10 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
   EXPECT_TRUE(plans.at("tauri")
                   .Plan.Step("src-tauri/icons/128x128@2x.png")
                   ->Bytes.startsWith("picture desktop/hicolor/256x256/"));
+  EXPECT_EQ(plans.at("tauri").Plan.Step("src-tauri/icons/Square89x89Logo.png")->Bytes,
+            "picture windows/Assets/Square89x89Logo.png");
+  EXPECT_TRUE(plans.at("tauri").Plan.Notes.filter(QStringLiteral("no picture made")).isEmpty())
+      << plans.at("tauri").Plan.Text().toStdString();
   // No 1024 px desktop picture is made for the set's largest entry: said, not guessed.
   EXPECT_TRUE(plans.at("flutter").Plan.Notes.contains(
       "macos/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json: no picture made for the "
@@ -271,6 +283,33 @@ TEST(ProjectPlan, FillsWhatTheProjectReferences) {
       web.contains("    <!-- vantelo -->\r\n    <link rel=\"icon\" href=\"/favicon.ico\" "
                    "sizes=\"any\">\r\n"))
       << web.toStdString();
+  // The block holds the startup images' links, reaching them from the page, and is all that
+  // changes of the page.
+  for (const auto& [name, page, href] : {std::tuple("web-app", "index.html", "/startup/"),
+                                         std::tuple("flutter", "web/index.html", "startup/")}) {
+    SCOPED_TRACE(name);
+    const QByteArray planned = plans.at(name).Plan.Step(page)->Bytes;
+    THtmlEdit html(planned);
+    const QByteArrayList block = html.Block().value_or(QByteArrayList());
+    EXPECT_TRUE(block.contains("<meta name=\"apple-mobile-web-app-capable\" content=\"yes\">"));
+    EXPECT_TRUE(block.contains(
+        "<link rel=\"apple-touch-startup-image\" media=\"screen and (device-width: 390px) and "
+        "(device-height: 844px) and (-webkit-device-pixel-ratio: 3) and (orientation: landscape) "
+        "and (prefers-color-scheme: dark)\" href=\"" +
+        QByteArray(href) + "2532x1170-dark.png\">"))
+        << planned.toStdString();
+    // A link for each image, and an image for each link.
+    const auto links = std::count_if(block.begin(), block.end(), [](const QByteArray& tag) {
+      return tag.contains("apple-touch-startup-image");
+    });
+    const auto images = std::count_if(
+        plans.at(name).Plan.Steps.begin(), plans.at(name).Plan.Steps.end(),
+        [&](const TPlanStep& step) { return step.Path.contains(QStringLiteral("/startup/")); });
+    EXPECT_EQ(links, images);
+    EXPECT_GT(links, 0);
+    html.RemoveBlock();
+    EXPECT_EQ(html.Text(), TDiskProjectFiles(Project(name)).Read(page).value());
+  }
   EXPECT_EQ(
       plans.at("web-app").Plan.Notes,
       QStringList("index.html keeps a link of its own that browsers may prefer to Vantelo's "
