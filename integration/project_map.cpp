@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 namespace {
@@ -386,7 +387,7 @@ std::optional<TWebPart> TMapper::FindWeb(const QStringList& pageDirs) const {
                                          QRegularExpression::CaseInsensitiveOption);
     const auto bytes = Read(part.IndexHtml);
     const QString tag = bytes ? link.match(QString::fromUtf8(*bytes)).captured(0) : QString();
-    const QString target = href.match(tag).captured(1);
+    const QString target = QUrl::fromPercentEncoding(href.match(tag).captured(1).toUtf8());
     if (!target.isEmpty() && !target.contains(QStringLiteral("://"))) {
       QStringList bases = {part.Dir};
       if (target.startsWith(u'/'))

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 #include <cmath>
 #include <map>
 
@@ -737,6 +738,9 @@ void TPlanner::PlanWeb(const TWebPart& part) {
       base =
           QDir(QStringLiteral("/") + pageDir).relativeFilePath(QStringLiteral("/") + assets) + u'/';
   }
+  // A folder's name goes into the page as a URL: percent-encoded, so that a space, '#', '&' or
+  // a quote in it can neither end the attribute nor change what the link reaches.
+  base = QString::fromLatin1(QUrl::toPercentEncoding(base, "/"));
   QByteArrayList tags;
   if (icons.contains(QStringLiteral("favicon.ico")))
     tags << QStringLiteral("<link rel=\"icon\" href=\"%1favicon.ico\" sizes=\"any\">")
@@ -748,8 +752,9 @@ void TPlanner::PlanWeb(const TWebPart& part) {
                   .arg(base, name)
                   .toUtf8();
   if (!manifestName.isEmpty())
-    tags
-        << QStringLiteral("<link rel=\"manifest\" href=\"%1%2\">").arg(base, manifestName).toUtf8();
+    tags << QStringLiteral("<link rel=\"manifest\" href=\"%1%2\">")
+                .arg(base, QString::fromLatin1(QUrl::toPercentEncoding(manifestName)))
+                .toUtf8();
   try {
     THtmlEdit html(Current(part.IndexHtml).value_or(QByteArray()));
     // The link to the manifest a run before added stays in the block while the manifest does.

@@ -12,6 +12,7 @@
 
 #include "engine/export_targets.h"
 #include "integration/html_edit.h"
+#include "integration/project_check.h"
 #include "tests/integration/apply_helper.h"
 #include "tests/print_qt.h"
 
@@ -524,6 +525,33 @@ TEST(ProjectPlan, NamesWhatItLeavesAlone) {
   EXPECT_FALSE(plan.Step("app/src/main/res/values/ic_launcher_background.xml"));
   EXPECT_FALSE(plan.Step("app/src/main/res/mipmap-hdpi/ic_launcher.png"));
   EXPECT_TRUE(plan.Step("app/src/main/res/mipmap-xhdpi/ic_launcher.png"));
+}
+
+// A folder's name reaches the page as a URL: a space, '&', '#' or a quote in it neither ends
+// the attribute nor changes what the link points at, and the check finds the files it names.
+TEST(ProjectPlan, APageLinksIntoAFolderOfAnyName) {
+  QTemporaryDir dir;
+  WriteFile(dir, "index.html",
+            "<!doctype html>\n<html>\n<head>\n<link rel=\"manifest\" "
+            "href=\"a%20%26%20%22b%22%231/site.webmanifest\">\n</head>\n</html>\n");
+  WriteFile(dir, "a & \"b\"#1/site.webmanifest", "{\n  \"name\": \"A\",\n  \"icons\": []\n}\n");
+  const TProjectMap map = MapProject(dir.path());
+  ASSERT_TRUE(map.Web);
+  EXPECT_EQ(map.Web->Manifest, QStringLiteral("a & \"b\"#1/site.webmanifest"));
+  TProjectApply apply = PlanApply(dir.path());
+  const TPlanStep* page = apply.Plan.Step(QStringLiteral("index.html"));
+  ASSERT_TRUE(page);
+  const QByteArrayList block = THtmlEdit(page->Bytes).Block().value_or(QByteArrayList());
+  int links = 0;
+  for (const QByteArray& tag : block)
+    if (tag.startsWith("<link ")) {
+      ++links;
+      EXPECT_TRUE(tag.contains(" href=\"a%20%26%20%22b%22%231/")) << tag.toStdString();
+    }
+  EXPECT_GT(links, 0);
+  ApplyProject(apply, {});
+  for (const TFinding& finding : CheckProject(MapProject(dir.path())))
+    EXPECT_NE(finding.Rule, QStringLiteral("web-page-links")) << finding.Message.toStdString();
 }
 
 // What the Android build's resource tool says of the Android part as an apply leaves it: each
