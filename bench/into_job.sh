@@ -16,23 +16,9 @@ runs=${RUNS:-5}
 work=${VANTELO_BENCH_WORK:-$here/results}/into
 projects="$root/tests/integration/projects"
 
-"$root/dev.sh" install imagemagick time >&2
-"$root/dev.sh" build vantelo-export >/dev/null
-export="$root/build/cli/vantelo-export"
-inputs=$("$here/fetch_inputs.sh")
 # shellcheck source=bench/peer_capacitor.sh
 . "$here/peer_capacitor.sh"
-install_peer "$here/peer-capacitor"
-
-rm -rf "$work"
-mkdir -p "$work/project" "$work/capacitor-input"
-results="$work/results.txt"
-: >"$results"
-cp "$inputs/icon.svg" "$work/project/logo.svg"
-/usr/bin/python3 "$here/layered_icon.py" "$inputs/icon.svg" '#F2F2F7' >"$work/project/icon.svg"
-rsvg-convert -w 1024 -h 1024 -o "$work/capacitor-input/icon-only.png" "$work/project/icon.svg"
-convert "$inputs/photo.jpg" -resize '2732x2732^' -gravity center -extent 2732x2732 \
-  "$work/capacitor-input/splash.png"
+prepare_job
 cat >"$work/project/vantelo.json" <<'JSON'
 {
   "icon": { "source": "icon.svg", "foreground": "logo.svg", "background": "#F2F2F7" }

@@ -15,19 +15,9 @@
 #include "integration/project_check.h"
 #include "integration/project_map.h"
 #include "platform/picture/bitmap.h"
+#include "tests/copy_tree.h"
 
 namespace {
-
-void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    QFile::copy(file, target);
-  }
-}
 
 // The template, and over its icons the sets Vantelo writes for a 1024 px picture.
 void MakeProject(const QString& root) {

@@ -13,26 +13,11 @@ root=$(dirname "$here")
 runs=${RUNS:-3}
 work=${VANTELO_BENCH_WORK:-$here/results}/project
 
-"$root/dev.sh" install imagemagick time >&2
-"$root/dev.sh" build vantelo-export >/dev/null
-export="$root/build/cli/vantelo-export"
-inputs=$("$here/fetch_inputs.sh")
 # shellcheck source=bench/peer_capacitor.sh
 . "$here/peer_capacitor.sh"
-install_peer "$here/peer-capacitor"
-
-rm -rf "$work"
-mkdir -p "$work/project" "$work/capacitor-input"
-results="$work/results.txt"
-: >"$results"
-# The inputs: the logo (a scalable icon on transparency), the full icon as a tile around it,
-# its 1024 px rendering for the peer, and the launch picture cut from the photo.
-cp "$inputs/icon.svg" "$work/project/logo.svg"
-/usr/bin/python3 "$here/layered_icon.py" "$inputs/icon.svg" '#F2F2F7' >"$work/project/icon.svg"
-rsvg-convert -w 1024 -h 1024 -o "$work/capacitor-input/icon-only.png" "$work/project/icon.svg"
-convert "$inputs/photo.jpg" -resize '2732x2732^' -gravity center -extent 2732x2732 \
-  "$work/project/splash.png"
-cp "$work/project/splash.png" "$work/capacitor-input/splash.png"
+prepare_job
+# The launch picture is the project's too.
+cp "$work/capacitor-input/splash.png" "$work/project/splash.png"
 # Two projects: launch screens of the logo on the colour (what a project of a few lines gets),
 # and of the launch picture covering the screen (what the peer is given).
 cat >"$work/project/logo.json" <<'JSON'

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "tests/cli/run_export.h"
+#include "tests/copy_tree.h"
 #include "tests/print_qt.h"
 
 namespace {
@@ -69,16 +70,6 @@ QStringList PlannedChanges(const QString& out) {
   return paths;
 }
 
-void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    ASSERT_TRUE(QFile::copy(file, target));
-  }
-}
-
 // An icon project of layers (so that every kind of file is made: adaptive layers, iOS
 // appearances, the layered bundle) beside a copy of an app project, "app".
 struct TIntoCase {
@@ -88,7 +79,7 @@ struct TIntoCase {
   explicit TIntoCase(const QString& fixture) {
     App = Dir.filePath(QStringLiteral("app"));
     Project = Dir.filePath(QStringLiteral("vantelo.json"));
-    CopyTree(kProjects + u'/' + fixture, App);
+    EXPECT_TRUE(CopyTree(kProjects + u'/' + fixture, App));
     QFile file(Project);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QStringLiteral(R"({"icon": {"source": "%1/icon_sample.png",

@@ -22,6 +22,7 @@
 #include "platform/controls/control.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
+#include "tests/engine/icns_entries.h"
 #include "tests/solid_bitmap.h"
 
 namespace {
@@ -332,18 +333,7 @@ TEST_F(ExportTargetsTest, DesktopWritesIcoIcnsAndTheHicolorTree) {
   EXPECT_EQ(quint8(bytes[last]), 0);  // 256 is written as 0
 
   // The ICNS entries, walked by hand: type, length, PNG of the type's size.
-  const QByteArray icns = Contents(Path("logo.icns"));
-  ASSERT_EQ(icns.left(4), QByteArray("icns"));
-  EXPECT_EQ(qFromBigEndian<quint32>(icns.constData() + 4), quint32(icns.size()));
-  QStringList entries;
-  for (int at = 8; at + 8 <= icns.size();) {
-    const quint32 length = qFromBigEndian<quint32>(icns.constData() + at + 4);
-    ASSERT_GE(length, 8u);
-    QImage image;
-    ASSERT_TRUE(image.loadFromData(icns.mid(at + 8, int(length) - 8), "PNG"));
-    entries << QStringLiteral("%1:%2").arg(QString::fromLatin1(icns.mid(at, 4))).arg(image.width());
-    at += int(length);
-  }
+  const QStringList entries = IcnsEntries(Contents(Path("logo.icns")));
   EXPECT_EQ(entries, QStringList({"icp4:16", "ic11:32", "icp5:32", "ic12:64", "ic07:128",
                                   "ic13:256", "ic08:256", "ic14:512", "ic09:512", "ic10:1024"}));
   // And through Qt's ICNS reader, which finds every entry.

@@ -11,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
-#include <QtEndian>
 #include <map>
 
 #include "engine/export_targets.h"
@@ -19,6 +18,7 @@
 #include "engine/target_exporter.h"
 #include "engine/windows_tiles.h"
 #include "platform/picture/bitmap.h"
+#include "tests/engine/icns_entries.h"
 #include "tests/solid_bitmap.h"
 
 namespace {
@@ -82,17 +82,7 @@ TEST_F(PlatformTilesTest, MacosWritesTheMacIdiomSetAndAnIcnsOfEverySize) {
                          "256x256@1x", "256x256@2x", "512x512@1x", "512x512@2x"}));
 
   // Every entry of the .icns, walked by hand and listed by icnsutils where it is installed.
-  const QByteArray icns = Contents(Path("AppIcon.icns"));
-  ASSERT_EQ(icns.left(4), QByteArray("icns"));
-  QStringList entries;
-  for (int at = 8; at + 8 <= icns.size();) {
-    const quint32 length = qFromBigEndian<quint32>(icns.constData() + at + 4);
-    ASSERT_GE(length, 8u);
-    QImage image;
-    ASSERT_TRUE(image.loadFromData(icns.mid(at + 8, int(length) - 8), "PNG"));
-    entries << QStringLiteral("%1:%2").arg(QString::fromLatin1(icns.mid(at, 4))).arg(image.width());
-    at += int(length);
-  }
+  const QStringList entries = IcnsEntries(Contents(Path("AppIcon.icns")));
   EXPECT_EQ(entries, QStringList({"icp4:16", "ic11:32", "icp5:32", "ic12:64", "ic07:128",
                                   "ic13:256", "ic08:256", "ic14:512", "ic09:512", "ic10:1024"}));
   const QString icns2png = QStandardPaths::findExecutable(QStringLiteral("icns2png"));

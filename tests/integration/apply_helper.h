@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-
 #include "integration/project_apply.h"
+#include "tests/copy_tree.h"
 #include "tests/integration/produced_files.h"
 
 // The produced files planned into the project, its launch pictures drawn (as small PNGs).
@@ -22,17 +19,4 @@ inline TProjectApply PlanApply(const QString& appDir, QColor background = QColor
                                const TApplyOptions& options = {}) {
   const TProjectMap map = MapProject(appDir);
   return ReconcilePlan(map, PlanDrawn(map, Produced(background, true), background), options);
-}
-
-// Copies a folder with everything in it; false when a file cannot be copied.
-inline bool CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                  QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
-    if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(path, target)) return false;
-  }
-  return true;
 }

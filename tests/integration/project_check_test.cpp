@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -17,6 +16,7 @@
 #include "integration/project_apply.h"
 #include "integration/project_export.h"
 #include "platform/picture/bitmap.h"
+#include "tests/copy_tree.h"
 #include "tests/print_qt.h"
 
 namespace {
@@ -190,16 +190,6 @@ void WriteSoundProject(const QDir& dir) {
   Picture(at("icons/icon-192.png"), 192);
   Picture(at("public/icons/icon-512.png"), 512);
   Picture(at("icons/maskable.png"), 192, 0.5, true, QColor(0xF0, 0xE0, 0xA0));
-}
-
-void CopyTree(const QString& from, const QString& to) {
-  QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString file = it.next();
-    const QString target = to + u'/' + QDir(from).relativeFilePath(file);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    ASSERT_TRUE(QFile::copy(file, target));
-  }
 }
 
 class ProjectCheck : public ::testing::Test {
@@ -389,7 +379,7 @@ TEST_F(ProjectCheck, EachRuleFindsItsFault) {
     SCOPED_TRACE(c.rule);
     covered.insert(QString::fromLatin1(c.rule));
     QTemporaryDir dir;
-    CopyTree(FSound->path(), dir.path());
+    ASSERT_TRUE(CopyTree(FSound->path(), dir.path()));
     c.fault(QDir(dir.path()));
     const auto findings = CheckProject(MapProject(dir.path()));
     EXPECT_EQ(findings.size(), 1u) << Lines(findings).toStdString();
@@ -504,7 +494,8 @@ TEST(ProjectCheckRules, AnExportMendsWhatItsRulesSay) {
                               "web-app", "xcode-native", "android-native"}) {
     SCOPED_TRACE(fixture);
     QTemporaryDir dir;
-    CopyTree(QStringLiteral(VANTELO_APP_PROJECTS "/") + QString::fromLatin1(fixture), dir.path());
+    ASSERT_TRUE(CopyTree(QStringLiteral(VANTELO_APP_PROJECTS "/") + QString::fromLatin1(fixture),
+                         dir.path()));
     const TProjectMap map = MapProject(dir.path());
     for (const TFinding& f : CheckProject(map)) mended += f.ExportMends;
     ApplyProject(ReconcilePlan(map, PlanProjectExport(project, map, load, {}), {}), {});
