@@ -13,13 +13,9 @@
 #include "engine/icon_converter.h"
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
+#include "tests/engine/written_files.h"
 
 namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 TEST(ExportDiskFull, EarlierFilesStayAndTheFailingOneKeepsItsOldPicture) {
   QTemporaryDir dir;

@@ -23,29 +23,10 @@
 #include "platform/core/exception.h"
 #include "platform/picture/bitmap.h"
 #include "tests/engine/icns_entries.h"
+#include "tests/engine/written_files.h"
 #include "tests/solid_bitmap.h"
 
 namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Every file under a folder, relative and sorted.
-QStringList FilesUnder(const QString& root) {
-  QStringList files;
-  std::function<void(const QString&)> walk = [&](const QString& rel) {
-    QDir dir(rel.isEmpty() ? root : root + u'/' + rel);
-    for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
-      files << (rel.isEmpty() ? f : rel + u'/' + f);
-    for (const QString& d : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-      walk(rel.isEmpty() ? d : rel + u'/' + d);
-  };
-  walk({});
-  files.sort();
-  return files;
-}
 
 // Wider than high, with a transparent corner: Fit leaves bands, and opacity has work to do.
 std::unique_ptr<TBitmap> Source() {

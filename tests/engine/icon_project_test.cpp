@@ -11,11 +11,11 @@
 
 #include "platform/core/file_writer.h"
 #include "platform/picture/bitmap.h"
+#include "tests/engine/red_art.h"
+#include "tests/engine/written_files.h"
 #include "tests/solid_bitmap.h"
 
 namespace {
-
-constexpr QRgb kRed = qRgb(255, 0, 0);
 
 // icon.padding and icon.trim are read, checked, and written back by the project writer.
 TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
@@ -98,15 +98,6 @@ TEST(IconProjectFile, PaddingTrimAndTheWriterRoundTrip) {
   EXPECT_EQ(ParseIconProject(IconProjectJson(p, subFolder), QStringLiteral("p.json"), subFolder)
                 .Background,
             p.Background);
-}
-
-// Every file under a folder, by its path inside it.
-QStringList FilesUnder(const QString& folder) {
-  QStringList files;
-  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
-  files.sort();
-  return files;
 }
 
 // Pictures by name, made without touching the disk: an opaque square, a logo on transparency.

@@ -19,14 +19,10 @@
 #include "engine/windows_tiles.h"
 #include "platform/picture/bitmap.h"
 #include "tests/engine/icns_entries.h"
+#include "tests/engine/written_files.h"
 #include "tests/solid_bitmap.h"
 
 namespace {
-
-QByteArray Contents(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every file under a folder, relative, with its picture's size (empty for other files).
 std::map<QString, QSize> Written(const QString& root) {
