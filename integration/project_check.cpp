@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <atomic>
@@ -843,7 +842,7 @@ QString WebTarget(TCheckRun& run, const QString& fromDir, QString url) {
   url.remove(QStringLiteral("%PUBLIC_URL%"));
   url = url.section(u'?', 0, 0).section(u'#', 0, 0).trimmed();
   // A URL's path names the file percent-encoded ("my%20icons/" is the folder "my icons").
-  if (!url.contains(QStringLiteral("://"))) url = QUrl::fromPercentEncoding(url.toUtf8());
+  if (!url.contains(QStringLiteral("://"))) url = LinkPath(url);
   if (url.isEmpty() || url.contains(QStringLiteral("://")) ||
       url.startsWith(QStringLiteral("//")) || url.startsWith(QStringLiteral("data:")))
     return {};

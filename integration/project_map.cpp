@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QUrl>
 #include <QXmlStreamReader>
+#include <cctype>
 
 namespace {
 
@@ -387,7 +387,7 @@ std::optional<TWebPart> TMapper::FindWeb(const QStringList& pageDirs) const {
                                          QRegularExpression::CaseInsensitiveOption);
     const auto bytes = Read(part.IndexHtml);
     const QString tag = bytes ? link.match(QString::fromUtf8(*bytes)).captured(0) : QString();
-    const QString target = QUrl::fromPercentEncoding(href.match(tag).captured(1).toUtf8());
+    const QString target = LinkPath(href.match(tag).captured(1));
     if (!target.isEmpty() && !target.contains(QStringLiteral("://"))) {
       QStringList bases = {part.Dir};
       if (target.startsWith(u'/'))
@@ -620,4 +620,19 @@ TProjectMap MapProject(const QString& appDir, const TMapOverrides& overrides) {
                              : TProjectLayout::Web;
   }
   return map;
+}
+
+QString LinkPath(const QString& href) {
+  const QByteArray bytes = href.toUtf8();
+  QByteArray path;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '%' && i + 2 < bytes.size() && std::isxdigit(uchar(bytes[i + 1])) &&
+        std::isxdigit(uchar(bytes[i + 2]))) {
+      path += QByteArray::fromHex(bytes.mid(i + 1, 2));
+      i += 2;
+    } else {
+      path += bytes[i];
+    }
+  }
+  return QString::fromUtf8(path);
 }

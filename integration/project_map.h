@@ -130,3 +130,7 @@ QString LayoutName(TProjectLayout layout);
 // Maps appDir. Raises ENotAnAppProject when it is not a folder, is none of the kinds, or an
 // override names no such part.
 TProjectMap MapProject(const QString& appDir, const TMapOverrides& overrides = {});
+
+// The file path a page's link names: each "%XX" decoded as a browser does ("my%20icons/" is
+// the folder "my icons"); a '%' that starts no such escape stays a '%'.
+QString LinkPath(const QString& href);

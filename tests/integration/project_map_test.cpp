@@ -209,3 +209,21 @@ TEST(ProjectMap, ReadsTheLaunchScreenKey) {
 }
 
 }  // namespace
+
+// A link's path as a browser reads it: escapes decoded, a '%' that starts none kept.
+TEST(ProjectMap, LinkPathDecodesOnlyEscapes) {
+  const struct {
+    const char* href;
+    const char* path;
+  } cases[] = {
+      {"icons/a.png", "icons/a.png"},
+      {"my%20icons/a.png", "my icons/a.png"},
+      {"a%20%26%20%22b%22%231/", "a & \"b\"#1/"},
+      {"100%.png", "100%.png"},
+      {"a%zz/b", "a%zz/b"},
+      {"a%2", "a%2"},
+      {"%C3%A9t%C3%A9", "\xC3\xA9t\xC3\xA9"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LinkPath(QString::fromUtf8(c.href)), QString::fromUtf8(c.path)) << c.href;
+}
